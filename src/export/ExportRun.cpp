@@ -18,6 +18,7 @@
 #include "tables/Layouts.h"
 #include "tables/StagedTables.h"
 #include "tables/Table.h"
+#include "tables/WorkingFolderLock.h"
 #include "text/Messages.h"
 #include "text/TextHelpers.h"
 
@@ -112,6 +113,21 @@ Node ReplaceEnvelope(ExchangeDocument& document, const std::string& academicYear
     return block;
 }
 
+// The working folder's lock for reading, so that the timetable is read from
+// one complete set of tables that no run replaces meanwhile. An import killed
+// while putting its tables in place is finished first, under the lock for
+// writing (looked for again under the lock for reading, in case a run
+// stopped in between).
+std::unique_ptr<WorkingFolderLock> LockForReading(const fs::path& working, RunMoment moment) {
+    for (int attempt = 0;; ++attempt) {
+        auto reading = std::make_unique<WorkingFolderLock>(working, WorkingFolderLock::Use::Read);
+        if (attempt == 2 || UnfinishedCommits(working).empty()) return reading;
+        reading.reset();
+        const WorkingFolderLock writing(working, WorkingFolderLock::Use::Write);
+        RecoverInterruptedCommits(working, moment);
+    }
+}
+
 // The result file's path: an existing file of that name in another letter
 // case is the same file on Windows, so it is replaced under its own spelling.
 fs::path ResultFileToWrite(const fs::path& chosen) {
@@ -122,9 +138,7 @@ fs::path ResultFileToWrite(const fs::path& chosen) {
 // stops the run early, or nothing when the result document was saved.
 std::optional<std::string> ConvertTimetable(ModuleState& state) {
     const RunMoment moment = RunMoment::Now();
-    // An import killed while putting its tables in place is finished first,
-    // so the timetable is read from one complete set of tables.
-    RecoverInterruptedCommits(state.WorkingDirectory, moment);
+    const auto reading = LockForReading(state.WorkingDirectory, moment);
     TimetableTableSet tables(state.WorkingDirectory);
     LoadedDocument loaded = ReadExchangeDocument(state);
     if (!loaded.document) return loaded.stopMessage;

@@ -16,7 +16,9 @@
 #include "platform/PathText.h"
 #include "tables/DbfFormat.h"
 #include "tables/FileReason.h"
+#include "tables/Layouts.h"
 #include "tables/Table.h"
+#include "tables/WorkingFolderLock.h"
 #include "text/Error.h"
 #include "text/Format.h"
 #include "text/Messages.h"
@@ -164,12 +166,14 @@ std::optional<std::vector<std::string>> RunCheck(ModuleState& state, RunUi& ui) 
     if (!PrepareImport(state, ui)) return std::nullopt;
 
     ImportReport report;
+    std::string writeRefusal;
     {
         BusyCursor busy(ui);
-        // The import would stop here too.
-        std::error_code error;
-        if (!platform::IsDirectory(state.WorkingDirectory, error))
-            throw Error(Format(msg::kNoWorkingDirectory, PathText(state.WorkingDirectory)));
+        // The working tables are read as one set: no run replaces them
+        // meanwhile. A missing working folder stops the check as it would
+        // stop the import.
+        const WorkingFolderLock reading(state.WorkingDirectory, WorkingFolderLock::Use::Read);
+        writeRefusal = reading.WriteRefusal();
 
         ScratchDirectory scratch;
         ImportContext context{*state.Document, scratch.Path(), state.ProgramDirectory, state, ui, RunMoment::Now(),
@@ -187,7 +191,12 @@ std::optional<std::vector<std::string>> RunCheck(ModuleState& state, RunUi& ui) 
             report.TableCounts(name, WorkingTable(state.WorkingDirectory, name, false), {}, true);
         }
     }
-    return report.Lines(state.XmlFileName, PathText(state.WorkingDirectory));
+    std::vector<std::string> lines = report.Lines(state.XmlFileName, PathText(state.WorkingDirectory));
+    // Where the import could not write, the report says so first, after its heading.
+    if (!writeRefusal.empty())
+        lines.insert(lines.begin() + 1,
+                     {std::string(), Format(msg::kCheckCannotWrite, PathText(state.WorkingDirectory), writeRefusal)});
+    return lines;
 }
 
 }  // namespace vindeleo

@@ -16,6 +16,7 @@
 #include "tables/StagedTables.h"
 #include "tables/TableCopies.h"
 #include "tables/Table.h"
+#include "tables/WorkingFolderLock.h"
 #include "text/Codepage.h"
 #include "text/Error.h"
 #include "text/Format.h"
@@ -30,6 +31,9 @@ void RunImport(ModuleState& state, RunUi& ui) {
 
     {
         BusyCursor busy(ui);
+        // One run at a time in the working folder, from before the recovery
+        // reads anything until the commit's last write.
+        const WorkingFolderLock writing(state.WorkingDirectory, WorkingFolderLock::Use::Write);
         // A run killed while putting its tables in place is finished first.
         const RunMoment moment = RunMoment::Now();
         RecoverInterruptedCommits(state.WorkingDirectory, moment);

@@ -11,7 +11,6 @@
 #include "session/RunUi.h"
 #include "platform/FileNames.h"
 #include "tables/Layouts.h"
-#include "tables/StagedTables.h"
 #include "text/Messages.h"
 
 namespace vindeleo {
@@ -30,24 +29,6 @@ bool PrepareImport(ModuleState& state, RunUi& ui) {
     if (!document) return false;
     state.Document = std::move(document);
     return true;
-}
-
-const std::vector<std::string>& RebuiltTables() {
-    static const std::vector<std::string> names = {
-        tables::kAsignomt, tables::kProft,      tables::kAulat,       tables::kCursost,  tables::kGrupost,
-        tables::kAsigt,    tables::kDiashorast, tables::kDiashorast2, tables::kPeriodos,
-    };
-    return names;
-}
-
-const std::vector<std::string>& RebuiltTableFiles() {
-    static const std::vector<std::string> files = StagedTables::TableFiles(RebuiltTables());
-    return files;
-}
-
-const std::vector<std::string>& ObsoleteFiles() {
-    static const std::vector<std::string> files = {std::string(tables::kJornadas) + ".DBF"};
-    return files;
 }
 
 void RunImportSteps(ImportContext& context) {

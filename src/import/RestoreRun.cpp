@@ -12,8 +12,10 @@
 #include "platform/Files.h"
 #include "platform/PathText.h"
 #include "tables/FileReason.h"
+#include "tables/Layouts.h"
 #include "tables/StagedTables.h"
 #include "tables/TableCopies.h"
+#include "tables/WorkingFolderLock.h"
 #include "text/Codepage.h"
 #include "text/Error.h"
 #include "text/Format.h"
@@ -72,6 +74,9 @@ namespace {
 // ended.
 std::string PutBackCopy(ModuleState& state, const std::string& label) {
     const fs::path& working = state.WorkingDirectory;
+    // One run at a time in the working folder, from before the copy is read
+    // until the commit's last write.
+    const WorkingFolderLock writing(working, WorkingFolderLock::Use::Write);
     const RunMoment moment = RunMoment::Now();
     // A run killed while putting its tables in place is finished first.
     RecoverInterruptedCommits(working, moment);
@@ -95,7 +100,9 @@ std::string PutBackCopy(ModuleState& state, const std::string& label) {
         const fs::path stagedFile = staged.Directory() / PathFromText(file.name);
         std::error_code error;
         platform::ReplaceContent(stagedFile, {contents[kept[i]]}, error);
-        if (error) throw Error(Format(msg::kCannotReplaceTables, PathText(working), dbf::ReasonText(error)));
+        if (error)
+            throw Error(Format(msg::kCannotReplaceTables, PathText(working), dbf::ReasonText(error),
+                               dbf::AdviceText(error)));
         replaced.push_back(file.name);
     }
     const std::string newLabel = staged.Commit(replaced, {}, CopyOrigin{{}, {}, label});

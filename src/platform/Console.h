@@ -18,7 +18,8 @@ std::filesystem::path ArgumentPath(const std::string& argument);
 
 // Readies standard output and standard error for UTF-8 text written with
 // "\n" line ends. Windows: the console's output code page becomes UTF-8 and
-// both streams are binary (no "\r" added); POSIX: nothing to do.
+// both streams are binary (no "\r" added); POSIX: SIGPIPE is ignored, so that
+// a closed standard output fails the writes instead of ending the program.
 void PrepareConsole();
 
 }  // namespace vindeleo::platform

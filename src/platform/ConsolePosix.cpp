@@ -1,5 +1,7 @@
 #include "platform/Console.h"
 
+#include <csignal>
+
 namespace vindeleo::platform {
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
@@ -8,6 +10,8 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 
 std::filesystem::path ArgumentPath(const std::string& argument) { return argument; }
 
-void PrepareConsole() {}
+// A reader that goes away (a closed pipe) makes writes fail with EPIPE rather
+// than end the program by SIGPIPE in the middle of its work.
+void PrepareConsole() { std::signal(SIGPIPE, SIG_IGN); }
 
 }  // namespace vindeleo::platform

@@ -143,6 +143,7 @@ FileFault FaultOfErrno(const std::error_code& error) {
     // A link where a plain file was opened (O_NOFOLLOW), a device or a FIFO.
     if (error == std::errc::too_many_symbolic_link_levels || error == std::errc::no_such_device_or_address)
         return FileFault::NotPlainFile;
+    if (error == std::errc::filename_too_long) return FileFault::NameTooLong;
     return FileFault::Other;
 }
 

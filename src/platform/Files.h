@@ -29,8 +29,13 @@
 namespace vindeleo::platform {
 
 // What a failed file operation ran into.
-enum class FileFault { None, NotFound, AccessDenied, InUse, DiskFull, ReadOnly, DiskError, NotPlainFile, Other };
+enum class FileFault {
+    None, NotFound, AccessDenied, InUse, DiskFull, ReadOnly, DiskError, NotPlainFile, NameTooLong, Other
+};
 FileFault FaultOf(const std::error_code& error);
+// The system's own words for an error, as Windows-1252 text (Windows: in the
+// language of the system; POSIX: the C library's).
+std::string SystemWords(const std::error_code& error);
 
 // What a name in a folder is, its link not followed: a link (on Windows any
 // reparse point: a symbolic link or a junction) is a Link, a device, a FIFO
@@ -71,6 +76,47 @@ private:
     int fd_ = -1;
 #endif
 };
+
+// The lock of a folder's work, held on a file of that folder: a lock of the
+// file's first byte that the system keeps for the open file and releases when
+// it is closed or its process ends, so that a crash or a kill never leaves a
+// stale lock. POSIX: an open file description lock (fcntl F_OFD_SETLK), which
+// also keeps out another opening in this process; Windows: LockFileEx. Wine
+// maps LockFileEx onto the same POSIX locks, and file servers pass both on to
+// the other computers of a shared folder. Never waits.
+class RangeLock {
+public:
+    enum class Status { Ok, InUse, Missing, Failed };
+
+    RangeLock() = default;
+    ~RangeLock();
+    RangeLock(const RangeLock&) = delete;
+    RangeLock& operator=(const RangeLock&) = delete;
+
+    // Opens the file for writing, created when missing, and takes the lock:
+    // an exclusive one keeps every other lock out, a shared one keeps
+    // exclusive ones out. A shared lock that cannot open the file for writing
+    // (a read-only folder or file) opens an existing one for reading; Missing
+    // when there is none. Never through a link, never a special file
+    // (FileFault::NotPlainFile).
+    Status Take(const std::filesystem::path& path, bool exclusive, std::error_code& error);
+    void Release() noexcept;
+    // Why the file could not be opened for writing; clear when it was.
+    const std::error_code& WriteRefusal() const { return writeRefusal_; }
+
+private:
+    std::error_code writeRefusal_;
+#ifdef _WIN32
+    void* handle_ = nullptr;
+#else
+    int fd_ = -1;
+#endif
+};
+
+// Whether this process may make files in dir: false when the system says
+// that it may not (a read-only disk, no write permission); true when it
+// cannot tell (Windows tells it only by trying).
+bool MayCreateFilesIn(const std::filesystem::path& dir);
 
 // A plain file's content, its first limit bytes at most, read through a
 // shared opening (LockedFile): never through a link, never a special file,

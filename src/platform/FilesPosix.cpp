@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "platform/Files.h"
 #include "platform/NativeFiles.h"
+#include "text/Codepage.h"
 
 namespace vindeleo::platform {
 
@@ -39,6 +41,9 @@ int OpenPlainFile(const fs::path& path) {
 }  // namespace
 
 FileFault FaultOf(const std::error_code& error) { return native::FaultOfErrno(error); }
+
+// The C library's words (the program sets no locale for messages: English ASCII).
+std::string SystemWords(const std::error_code& error) { return Utf8To1252(error.message()); }
 
 NameKind KindOfName(const fs::path& path, std::error_code& error) {
     error.clear();
@@ -112,6 +117,66 @@ bool IsHeldElsewhere(const fs::path& path) {
     const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(fd);
     return held;
+}
+
+namespace {
+// Opens the lock file: for writing (created when missing) or for reading,
+// never through a link, never a special file, never waiting for a FIFO.
+int OpenLockFile(const fs::path& path, bool forWriting) {
+    const int access = forWriting ? O_RDWR | O_CREAT : O_RDONLY;
+    const int fd = ::open(path.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    struct stat status;
+    int code = 0;
+    if (::fstat(fd, &status) != 0) code = errno;
+    else if (!S_ISREG(status.st_mode)) code = ENXIO;
+    if (code != 0) {
+        ::close(fd);
+        errno = code;
+        return -1;
+    }
+    return fd;
+}
+
+bool IsWriteRefusal(int code) { return code == EACCES || code == EPERM || code == EROFS; }
+}  // namespace
+
+RangeLock::~RangeLock() { Release(); }
+
+RangeLock::Status RangeLock::Take(const fs::path& path, bool exclusive, std::error_code& error) {
+    Release();
+    error.clear();
+    int fd = OpenLockFile(path, /*forWriting=*/true);
+    writeRefusal_ = fd < 0 ? LastError() : std::error_code();
+    if (fd < 0 && !exclusive && IsWriteRefusal(errno)) fd = OpenLockFile(path, /*forWriting=*/false);
+    if (fd < 0) {
+        error = LastError();
+        return errno == ENOENT ? Status::Missing : Status::Failed;
+    }
+    struct flock lock {};
+    lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 1;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+        const int code = errno;
+        ::close(fd);
+        error = std::error_code(code, std::generic_category());
+        return code == EAGAIN || code == EACCES ? Status::InUse : Status::Failed;
+    }
+    fd_ = fd;
+    return Status::Ok;
+}
+
+void RangeLock::Release() noexcept {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+    fd_ = -1;
+}
+
+bool MayCreateFilesIn(const fs::path& dir) {
+    struct statvfs volume;
+    if (::statvfs(dir.c_str(), &volume) == 0 && (volume.f_flag & ST_RDONLY)) return false;
+    return ::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0 || !IsWriteRefusal(errno);
 }
 
 // One flush of the file system that holds dir covers every file written there.

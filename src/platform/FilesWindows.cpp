@@ -14,6 +14,8 @@
 
 #include "platform/Files.h"
 #include "platform/NativeFiles.h"
+#include "platform/WideText.h"
+#include "text/Codepage.h"
 
 namespace vindeleo::platform {
 
@@ -49,6 +51,8 @@ FileFault FaultOfWin32(int code) {
         case ERROR_IO_DEVICE: return FileFault::DiskError;
         case ERROR_CANT_RESOLVE_FILENAME:
         case ERROR_BAD_FILE_TYPE: return FileFault::NotPlainFile;
+        case ERROR_FILENAME_EXCED_RANGE:
+        case ERROR_BUFFER_OVERFLOW: return FileFault::NameTooLong;
         default: return FileFault::Other;
     }
 }
@@ -195,6 +199,23 @@ FileFault FaultOf(const std::error_code& error) {
     return native::FaultOfErrno(error);
 }
 
+// Windows' own words for its codes, in the language of the system; the C
+// library's for the others.
+std::string SystemWords(const std::error_code& error) {
+    if (error.category() != std::system_category()) return Utf8To1252(error.message());
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                            FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, static_cast<DWORD>(error.value()), 0,
+                                        reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring words = length && text ? std::wstring(text, length) : std::wstring();
+    if (text) LocalFree(text);
+    while (!words.empty() && (words.back() == L'\r' || words.back() == L'\n' || words.back() == L' ' ||
+                              words.back() == L'.'))
+        words.pop_back();
+    return words.empty() ? Utf8To1252(error.message()) : wide::Narrowed(wide::kWindows1252, words);
+}
+
 LockedFile::~LockedFile() { Close(); }
 
 LockedFile::Status LockedFile::Open(const fs::path& path, bool exclusive, std::error_code& error) {
@@ -251,6 +272,64 @@ void LockedFile::Close() noexcept {
 bool LockedFile::IsOpen() const { return handle_ != nullptr; }
 
 // A file held for a moment only is not held: the opening is waited for.
+namespace {
+// Opens the lock file with every kind of sharing (the lock is the range, not
+// the opening): for writing (created when missing) or for reading; a reparse
+// point is opened as itself and refused, as is a device or a folder.
+HANDLE OpenLockFile(const fs::path& path, bool forWriting) {
+    const HANDLE handle = CreateFileW(path.c_str(), forWriting ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      forWriting ? OPEN_ALWAYS : OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return handle;
+    BY_HANDLE_FILE_INFORMATION info{};
+    DWORD refusal = 0;
+    if (GetFileType(handle) != FILE_TYPE_DISK) refusal = ERROR_BAD_FILE_TYPE;
+    else if (!GetFileInformationByHandle(handle, &info)) refusal = GetLastError();
+    else if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) refusal = ERROR_CANT_RESOLVE_FILENAME;
+    else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) refusal = ERROR_BAD_FILE_TYPE;
+    if (refusal == 0) return handle;
+    CloseHandle(handle);
+    SetLastError(refusal);
+    return INVALID_HANDLE_VALUE;
+}
+
+bool IsWriteRefusal(DWORD code) { return code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT; }
+}  // namespace
+
+RangeLock::~RangeLock() { Release(); }
+
+RangeLock::Status RangeLock::Take(const fs::path& path, bool exclusive, std::error_code& error) {
+    Release();
+    error.clear();
+    HANDLE handle = OpenLockFile(path, /*forWriting=*/true);
+    writeRefusal_ = handle == INVALID_HANDLE_VALUE ? LastError() : std::error_code();
+    if (writeRefusal_ && !exclusive && IsWriteRefusal(GetLastError()))
+        handle = OpenLockFile(path, /*forWriting=*/false);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        error = std::error_code(static_cast<int>(code), std::system_category());
+        return code == ERROR_FILE_NOT_FOUND ? Status::Missing : Status::Failed;
+    }
+    OVERLAPPED range{};  // the first byte
+    const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+    if (!LockFileEx(handle, flags, 0, 1, 0, &range)) {
+        const DWORD code = GetLastError();
+        CloseHandle(handle);
+        error = std::error_code(static_cast<int>(code), std::system_category());
+        return code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING ? Status::InUse : Status::Failed;
+    }
+    handle_ = handle;
+    return Status::Ok;
+}
+
+void RangeLock::Release() noexcept {
+    if (handle_) CloseHandle(static_cast<HANDLE>(handle_));  // closing releases the lock
+    handle_ = nullptr;
+}
+
+bool MayCreateFilesIn(const fs::path&) { return true; }
+
 bool IsHeldElsewhere(const fs::path& path) {
     HANDLE handle = INVALID_HANDLE_VALUE;
     const DWORD failure = RetriedWhileHeld({&path}, [&] {

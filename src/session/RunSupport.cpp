@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <new>
+#include <string_view>
+#include <utility>
 
 #include "session/HostProtocol.h"
 #include "session/ModuleState.h"
@@ -9,6 +11,7 @@
 #include "document/XmlNames.h"
 #include "platform/FileSystem.h"
 #include "platform/PathText.h"
+#include "tables/FileReason.h"
 #include "text/Codepage.h"
 #include "text/Error.h"
 #include "text/Format.h"
@@ -77,11 +80,39 @@ void FinishRun(ModuleState& state, RunUi& ui) {
     if (state.HostMode) ui.Close();
 }
 
+namespace {
+
+// What the system was asked to do, from the operation a failure of the file
+// system names ("filesystem error: <operation>: <words> [<path>]").
+std::string DoingText(const fs::filesystem_error& failure) {
+    std::string_view what = failure.what();
+    constexpr std::string_view prefix = "filesystem error: ";
+    if (what.starts_with(prefix)) what.remove_prefix(prefix.size());
+    const std::string_view operation = what.substr(0, what.find(':'));
+    static const std::pair<std::string_view, const char*> kDoings[] = {
+        {"read", msg::kDoingRead},          {"undo", msg::kDoingRead},         {"status", msg::kDoingLookAt},
+        {"list", msg::kDoingList},          {"directory", msg::kDoingWrite},   {"origin", msg::kDoingWrite},
+        {"plan", msg::kDoingWrite},         {"description", msg::kDoingWrite}, {"rename", msg::kDoingWrite},
+        {"remove", msg::kDoingWrite},       {"copy", msg::kDoingCopy},         {"flush", msg::kDoingFlush},
+    };
+    for (const auto& [name, doing] : kDoings)
+        if (operation == name) return doing;
+    return msg::kDoingOther;
+}
+
+}  // namespace
+
 std::string CurrentErrorText() {
     try {
         throw;
     } catch (const Error& error) {
         return ErrorBoxText(error.what());
+    } catch (const fs::filesystem_error& failure) {
+        // Named by what was being done, where, the system's own words and
+        // the advice that fits them.
+        const std::string where = PathText(failure.path1().empty() ? fs::path(".") : failure.path1());
+        return ErrorBoxText(Format(msg::kSystemFailure, DoingText(failure), where, dbf::ReasonText(failure.code()),
+                                   dbf::AdviceText(failure.code())));
     } catch (const std::bad_alloc&) {
         return ErrorBoxText(msg::kOutOfMemory);
     } catch (const std::exception& error) {

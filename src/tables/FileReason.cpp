@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 #include "tables/TableMessages.h"
 #include "text/Format.h"
+#include "text/Messages.h"
 
 namespace vindeleo::dbf {
 
@@ -16,9 +17,22 @@ std::string ReasonText(const std::error_code& error) {
         case platform::FileFault::ReadOnly: return tables::msg::kReadOnlyDisk;
         case platform::FileFault::DiskError: return tables::msg::kDiskError;
         case platform::FileFault::NotPlainFile: return tables::msg::kNotPlainFile;
+        case platform::FileFault::NameTooLong: return tables::msg::kNameTooLong;
         case platform::FileFault::Other: break;
     }
-    return Format(tables::msg::kSystemError, error.value());
+    return Format(tables::msg::kSystemError, error.value(), platform::SystemWords(error));
+}
+
+std::string AdviceText(const std::error_code& error) {
+    switch (platform::FaultOf(error)) {
+        case platform::FileFault::InUse: return msg::kAdviseCloseMorvalen;
+        case platform::FileFault::DiskFull: return msg::kAdviseFreeSpace;
+        case platform::FileFault::AccessDenied:
+        case platform::FileFault::ReadOnly: return msg::kAdviseWritePermission;
+        case platform::FileFault::NameTooLong: return msg::kAdviseShorterPath;
+        case platform::FileFault::NotPlainFile: return msg::kAdviseRemoveLink;
+        default: return msg::kAdviseRetry;
+    }
 }
 
 }  // namespace vindeleo::dbf

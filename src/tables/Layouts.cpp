@@ -111,3 +111,30 @@ const TableLayout& Soluc() {
 }
 
 }  // namespace vindeleo::layouts
+
+namespace vindeleo {
+
+const std::vector<std::string>& RebuiltTables() {
+    static const std::vector<std::string> names = {
+        tables::kAsignomt, tables::kProft,      tables::kAulat,       tables::kCursost,  tables::kGrupost,
+        tables::kAsigt,    tables::kDiashorast, tables::kDiashorast2, tables::kPeriodos,
+    };
+    return names;
+}
+
+const std::vector<std::string>& RebuiltTableFiles() {
+    static const std::vector<std::string> files = [] {
+        std::vector<std::string> all;
+        for (const std::string& name : RebuiltTables())
+            for (const char* extension : {".DBF", ".MDX"}) all.push_back(name + extension);
+        return all;
+    }();
+    return files;
+}
+
+const std::vector<std::string>& ObsoleteFiles() {
+    static const std::vector<std::string> files = {std::string(tables::kJornadas) + ".DBF"};
+    return files;
+}
+
+}  // namespace vindeleo

@@ -1,6 +1,9 @@
 #pragma once
 // Every table layout of the working tables, once.
 
+#include <string>
+#include <vector>
+
 #include "tables/TableLayout.h"
 
 namespace vindeleo::layouts {
@@ -37,3 +40,15 @@ inline constexpr const char* kSoluc = "SOLUC";
 inline constexpr const char* kJornadas = "JORNADAS";
 inline constexpr const char* kNivelex = "NIVELEX";
 }  // namespace vindeleo::tables
+
+namespace vindeleo {
+
+// The tables that an import rebuilds, in the order its steps write them.
+const std::vector<std::string>& RebuiltTables();
+// The files that an import replaces (the .DBF and .MDX of each of those
+// tables) and the file that it takes away without re-creating it: the files
+// that the copies of the working tables hold and a restore puts back.
+const std::vector<std::string>& RebuiltTableFiles();
+const std::vector<std::string>& ObsoleteFiles();
+
+}  // namespace vindeleo

@@ -432,11 +432,17 @@ std::string CauseText(const std::exception& cause) {
     return fsError ? dbf::ReasonText(fsError->code()) : Utf8To1252(cause.what());
 }
 
+// What staff can do about it.
+std::string CauseAdvice(const std::exception& cause) {
+    const auto* fsError = dynamic_cast<const fs::filesystem_error*>(&cause);
+    return fsError ? dbf::AdviceText(fsError->code()) : std::string(msg::kAdviseRetry);
+}
+
 // A failure of the system becomes the message that the old tables are kept;
 // a message for the user already (a table held by another program) stands.
 [[noreturn]] void RaiseCannotReplace(const fs::path& working, const std::exception& cause) {
     if (const auto* told = dynamic_cast<const Error*>(&cause)) throw *told;
-    throw Error(Format(msg::kCannotReplaceTables, PathText(working), CauseText(cause)));
+    throw Error(Format(msg::kCannotReplaceTables, PathText(working), CauseText(cause), CauseAdvice(cause)));
 }
 
 // After a failed commit: puts back what the moves replaced, or, when a file
@@ -463,6 +469,15 @@ void PutBackAfterFailure(const fs::path& working, const fs::path& staging, const
     const std::string tables = TableNames(left.fileNames);
     if (unlisted) throw Error(Format(msg::kTablesNotPutBackNewFollow, PathText(working), reason, tables));
     throw Error(Format(msg::kTablesNotPutBack, PathText(working), reason, tables));
+}
+
+std::vector<UnfinishedCommit> UnfinishedCommitsBut(const fs::path& workingDirectory, const fs::path& own);
+
+// Removes the copies beyond those kept, unless a stopped run (other than the
+// one of `own`, this run's staging directory) is still to be finished or
+// undone: its recovery ranks its copy among the others.
+void PruneCopies(const fs::path& working, const fs::path& own) {
+    if (UnfinishedCommitsBut(working, own).empty()) RemoveOldCopies(working);
 }
 
 // Made in place (no temporary name), so that a run killed right after making
@@ -544,7 +559,7 @@ void RecoverStaging(const fs::path& working, const fs::path& staging, RunMoment 
             if (!ReadCopyOrigin(staging / kOriginFile, origin, moment)) moment = run.time;
             std::error_code unflushed;
             KeepCopy(working, staging / kPreviousFolder, origin, moment, unflushed);
-            RemoveOldCopies(working);
+            PruneCopies(working, staging);
             if (unflushed) throw fs::filesystem_error("flush", CopiesFolder(working), unflushed);
         }
         platform::RemoveFile(staging / kPlanFile);
@@ -561,9 +576,11 @@ StagedTables::StagedTables(fs::path workingDirectory, RunMoment moment)
     std::error_code error;
     if (!platform::IsDirectory(working_, error)) throw Error(Format(msg::kNoWorkingDirectory, PathText(working_)));
     staging_ = platform::MakeFreshFolder(working_, kStagingPrefix, error);
-    if (staging_.empty())
-        throw Error(Format(msg::kCannotReplaceTables, PathText(working_),
-                           error ? dbf::ReasonText(error) : std::string("exists")));
+    if (staging_.empty()) {
+        if (!error) error = std::make_error_code(std::errc::file_exists);
+        throw Error(Format(msg::kCannotReplaceTables, PathText(working_), dbf::ReasonText(error),
+                           dbf::AdviceText(error)));
+    }
     // The lock tells other runs that this directory is alive.
     lock_ = std::make_unique<platform::LockedFile>();
     error.clear();
@@ -573,9 +590,10 @@ StagedTables::StagedTables(fs::path workingDirectory, RunMoment moment)
         std::error_code ignored;
         platform::RemoveAll(staging_, ignored);
         staging_.clear();
-        const std::string reason =
-            status == platform::LockedFile::Status::InUse ? std::string(tables::msg::kInUse) : dbf::ReasonText(error);
-        throw Error(Format(msg::kCannotReplaceTables, PathText(working_), reason));
+        if (status == platform::LockedFile::Status::InUse || !error)
+            error = std::make_error_code(std::errc::resource_unavailable_try_again);
+        throw Error(Format(msg::kCannotReplaceTables, PathText(working_), dbf::ReasonText(error),
+                           dbf::AdviceText(error)));
     }
     // The staged tables reach the disk together, just before they are put in place.
     platform::DeferDurability(staging_);
@@ -631,7 +649,7 @@ std::string StagedTables::Commit(const std::vector<std::string>& replacedFiles,
     // with no previous folder is dropped by the next run unreplayed).
     std::error_code ignored;
     platform::RemoveFile(staging_ / kPlanFile, ignored);
-    RemoveOldCopies(working_);
+    PruneCopies(working_, staging_);
     // The tables are in place and their copy is kept: a flush that failed
     // now is told, as the disk may not hold them.
     if (unflushed)
@@ -648,11 +666,15 @@ void RecoverInterruptedCommits(const fs::path& workingDirectory, RunMoment momen
     for (const fs::path& staging : stagings) RecoverStaging(workingDirectory, staging, moment);
 }
 
-std::vector<UnfinishedCommit> UnfinishedCommits(const fs::path& workingDirectory) {
+namespace {
+
+// The unfinished commits but the one of the staging directory `own` (which
+// this run holds locked: looking at it would only wait for its lock).
+std::vector<UnfinishedCommit> UnfinishedCommitsBut(const fs::path& workingDirectory, const fs::path& own) {
     std::vector<UnfinishedCommit> found;
     std::error_code error;
     for (const auto& entry : platform::ListDirectory(workingDirectory, error)) {
-        if (!IsStagingDirectory(entry)) continue;
+        if (!IsStagingDirectory(entry) || (!own.empty() && entry.path().filename() == own.filename())) continue;
         platform::LockedFile lock;  // a run that is alive is not unfinished
         if (lock.Open(entry.path() / kLockFile, /*exclusive=*/true, error) != platform::LockedFile::Status::Ok) continue;
         try {
@@ -663,6 +685,12 @@ std::vector<UnfinishedCommit> UnfinishedCommits(const fs::path& workingDirectory
         }
     }
     return found;
+}
+
+}  // namespace
+
+std::vector<UnfinishedCommit> UnfinishedCommits(const fs::path& workingDirectory) {
+    return UnfinishedCommitsBut(workingDirectory, {});
 }
 
 }  // namespace vindeleo

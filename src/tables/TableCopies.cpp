@@ -18,6 +18,7 @@
 #include "platform/RegionalTime.h"
 #include "tables/DbfFormat.h"
 #include "tables/FileReason.h"
+#include "tables/Layouts.h"
 #include "text/Codepage.h"
 #include "text/Error.h"
 #include "text/Format.h"
@@ -40,6 +41,17 @@ constexpr const char* kMomentKey = "momento";  // of the origin file only: secon
 constexpr const char* kFileKey = "archivo";
 constexpr const char* kOrderKey = "orden";
 constexpr const char* kCountKey = "archivos";  // the last line of a whole description
+
+// The largest number a description holds: eighteen digits.
+constexpr std::uint64_t kMaxDecimal = 999'999'999'999'999'999;
+// The highest order that ranks a copy, and the highest that a new copy gets.
+// A copy whose order is above it (one that no run of this program wrote) is
+// ranked by its label, as one made before copies were numbered, and its order
+// is never carried forward. A new copy after one of this order gets the same
+// order and ranks above it by its later label. So a new copy's order always
+// stays within what the reader reads, and it takes a billion copies from any
+// order that the program wrote to get there.
+constexpr std::uint64_t kHighestRankedOrder = kMaxDecimal - 1'000'000'000;
 
 // CRC-32 of the IEEE polynomial (reflected 0xEDB88320), as zip computes it.
 std::uint32_t Crc32(std::string_view bytes) {
@@ -73,7 +85,8 @@ std::optional<std::string> ReadBytes(const fs::path& file, std::uintmax_t limit)
     return bytes;
 }
 
-// The "key=value" lines of a description, in order.
+// The "key=value" lines of a file that this program wrote (the origin file),
+// in order.
 std::vector<std::pair<std::string, std::string>> KeyValues(const std::string& text) {
     std::vector<std::pair<std::string, std::string>> pairs;
     std::istringstream in(text);
@@ -94,41 +107,79 @@ bool HasExtension(const std::string& name, std::string_view extension) {
            FoldCase1252(name.substr(name.size() - extension.size())) == FoldCase1252(extension);
 }
 
-// "archivo=NAME;RECORDS;BYTES;CRC", read back; nothing when the line is not of that form.
-std::optional<KeptFile> ParseKeptFile(const std::string& value) {
-    const auto third = value.rfind(';');
-    if (third == std::string::npos || third == 0) return std::nullopt;
-    const auto second = value.rfind(';', third - 1);
-    if (second == std::string::npos || second == 0) return std::nullopt;
-    const auto first = value.rfind(';', second - 1);
-    if (first == std::string::npos) return std::nullopt;
-    KeptFile file;
-    file.name = value.substr(0, first);
-    try {
-        std::size_t used = 0;
-        const std::string records = value.substr(first + 1, second - first - 1);
-        const std::string bytes = value.substr(second + 1, third - second - 1);
-        const std::string crc = value.substr(third + 1);
-        file.records = static_cast<std::uint32_t>(std::stoul(records, &used));
-        if (used != records.size()) return std::nullopt;
-        file.bytes = std::stoull(bytes, &used);
-        if (used != bytes.size()) return std::nullopt;
-        file.crc = static_cast<std::uint32_t>(std::stoul(crc, &used, 16));
-        if (used != crc.size() || crc.size() != 8) return std::nullopt;
-    } catch (const std::exception&) {
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+// A control byte of Windows-1252 text (a NUL, a line break, a tab, DEL).
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7F'; }
+
+// A whole number as the writer writes it: decimal digits only, no sign, space
+// or prefix, no leading zero, at most `most`.
+std::optional<std::uint64_t> ReadDecimal(std::string_view text, std::uint64_t most) {
+    if (text.empty() || text.size() > 18 || (text.size() > 1 && text[0] == '0') ||
+        !std::all_of(text.begin(), text.end(), IsDigit))
         return std::nullopt;
-    }
-    if (!platform::IsPlainFileName(file.name)) return std::nullopt;
-    return file;
+    std::uint64_t value = 0;
+    for (const char c : text) value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    if (value > most) return std::nullopt;
+    return value;
 }
 
-// A whole number written in decimal digits only, of at most 18 of them.
-std::optional<std::uint64_t> ReadCount(const std::string& text) {
-    if (text.empty() || text.size() > 18 || !std::all_of(text.begin(), text.end(), [](char c) {
-            return c >= '0' && c <= '9';
-        }))
+// "dd/mm/yyyy hh:mm:ss", digits where the form has them.
+bool IsPlainDateTime(std::string_view text) {
+    constexpr std::string_view form = "00/00/0000 00:00:00";
+    if (text.size() != form.size()) return false;
+    for (std::size_t i = 0; i < form.size(); ++i)
+        if (form[i] == '0' ? !IsDigit(text[i]) : text[i] != form[i]) return false;
+    return true;
+}
+
+// The files a copy may hold: those an import replaces or takes away, by
+// their names folded to one letter case (the timetable program may spell them
+// in another).
+const std::unordered_set<std::string>& KeptFileNames() {
+    static const std::unordered_set<std::string> names = [] {
+        std::unordered_set<std::string> all;
+        for (const std::string& name : RebuiltTableFiles()) all.insert(FoldCase1252(name));
+        for (const std::string& name : ObsoleteFiles()) all.insert(FoldCase1252(name));
+        return all;
+    }();
+    return names;
+}
+
+// "archivo=NAME;RECORDS;BYTES;CRC", read back: a file of the working tables,
+// its record count, its size and its CRC-32 as the writer writes them.
+// Nothing, with the reason in fault, when the line is not of that form.
+std::optional<KeptFile> ParseKeptFile(const std::string& value, std::string& fault) {
+    std::vector<std::string_view> parts;
+    std::string_view rest = value;
+    for (std::size_t semicolon; (semicolon = rest.find(';')) != std::string_view::npos;) {
+        parts.push_back(rest.substr(0, semicolon));
+        rest.remove_prefix(semicolon + 1);
+    }
+    parts.push_back(rest);
+    fault = msg::kCopyLineBadFile;
+    if (parts.size() != 4) return std::nullopt;
+    KeptFile file;
+    file.name = std::string(parts[0]);
+    if (!platform::IsPlainFileName(file.name) || !KeptFileNames().contains(FoldCase1252(file.name))) {
+        fault = Format(msg::kCopyLineNotATable, file.name);
         return std::nullopt;
-    return std::stoull(text);
+    }
+    const auto records = ReadDecimal(parts[1], std::numeric_limits<std::uint32_t>::max());
+    const auto bytes = ReadDecimal(parts[2], kMaxDecimal);
+    if (!records || !bytes) {
+        fault = msg::kCopyLineBadNumber;
+        return std::nullopt;
+    }
+    if (parts[3].size() != 8 || !std::all_of(parts[3].begin(), parts[3].end(), IsHexDigit)) {
+        fault = msg::kCopyLineBadCrc;
+        return std::nullopt;
+    }
+    file.records = static_cast<std::uint32_t>(*records);
+    file.bytes = *bytes;
+    file.crc = static_cast<std::uint32_t>(std::stoul(std::string(parts[3]), nullptr, 16));
+    fault.clear();
+    return file;
 }
 
 // The names of the plain files of a copy's folder, its description aside,
@@ -151,54 +202,79 @@ fs::path KeptFilePath(const fs::path& folder, const std::string& name) {
     return platform::ExistingSpelling(folder / PathFromText(name));
 }
 
-std::unordered_set<std::string> FoldedNames(const std::unordered_set<std::string>& names) {
-    std::unordered_set<std::string> folded;
-    for (const std::string& name : names) folded.insert(FoldCase1252(name));
-    return folded;
+// One line of a description read into copy. Returns what is wrong with the
+// line, or nothing. `seen` holds the keys met so far; `names` the files named,
+// folded to one letter case.
+std::string ReadDescriptionLine(std::string_view line, KeptCopy& copy, std::unordered_set<std::string>& seen,
+                                std::unordered_set<std::string>& names, std::optional<std::uint64_t>& count) {
+    if (std::any_of(line.begin(), line.end(), IsControl)) return msg::kCopyLineControl;
+    const auto equals = line.find('=');
+    if (equals == std::string_view::npos) return msg::kCopyLineUnknown;
+    const std::string key(line.substr(0, equals));
+    const std::string value(line.substr(equals + 1));
+    if (count) return msg::kCopyLineAfterCount;  // "archivos" is the last line
+    if (key == kFileKey) {
+        std::string fault;
+        const auto file = ParseKeptFile(value, fault);
+        if (!file) return fault;
+        if (!names.insert(FoldCase1252(file->name)).second) return Format(msg::kCopyFileTwice, file->name);
+        copy.files.push_back(*file);
+        return {};
+    }
+    if (!seen.insert(key).second) return msg::kCopyLineRepeated;
+    if (key == kWhenKey) {
+        if (!IsPlainDateTime(value)) return msg::kCopyLineBadDate;
+        copy.when = value;
+    } else if (key == kDocumentKey) {
+        copy.origin.document = value;
+    } else if (key == kTemplateKey) {
+        copy.origin.templateCode = value;
+    } else if (key == kRestoredKey) {
+        if (!IsCopyLabel(value)) return msg::kCopyLineBadLabel;
+        copy.origin.restoredFrom = value;
+    } else if (key == kOrderKey) {
+        const auto order = ReadDecimal(value, kMaxDecimal);
+        if (!order || *order == 0) return msg::kCopyLineBadNumber;
+        copy.order = *order;
+    } else if (key == kCountKey) {
+        count = ReadDecimal(value, KeptFileNames().size());
+        if (!count) return msg::kCopyLineBadNumber;
+    } else {
+        return msg::kCopyLineUnknown;
+    }
+    return {};
 }
 
-// Reads a description into copy; sets copy.fault when it is not whole.
+// Reads a description into copy; sets copy.fault when it is not whole. Every
+// line must be exactly of its form, as the writer writes it, ended by CR LF.
 void ReadDescription(const std::string& text, const fs::path& folder, KeptCopy& copy) {
-    const auto pairs = KeyValues(text);
-    std::optional<std::uint64_t> count;
-    bool countIsLast = false;
+    std::unordered_set<std::string> seen;
     std::unordered_set<std::string> names;
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-        const auto& [key, value] = pairs[i];
-        if (key == kWhenKey) copy.when = value;
-        else if (key == kDocumentKey) copy.origin.document = value;
-        else if (key == kTemplateKey) copy.origin.templateCode = value;
-        else if (key == kRestoredKey) copy.origin.restoredFrom = value;
-        else if (key == kOrderKey || key == kCountKey) {
-            const auto number = ReadCount(value);
-            if (!number) {
-                copy.fault = msg::kCopyBadDescription;
-                return;
-            }
-            if (key == kOrderKey) copy.order = *number;
-            else count = number, countIsLast = i + 1 == pairs.size();
-        } else if (key == kFileKey) {
-            const auto file = ParseKeptFile(value);
-            if (!file) {
-                copy.fault = msg::kCopyBadDescription;
-                return;
-            }
-            if (!names.insert(file->name).second) {
-                copy.fault = Format(msg::kCopyFileTwice, file->name);
-                return;
-            }
-            copy.files.push_back(*file);
+    std::optional<std::uint64_t> count;
+    std::string_view rest = text;
+    for (int number = 1; !rest.empty(); ++number) {
+        const auto end = rest.find("\r\n");
+        if (end == std::string_view::npos) {
+            copy.fault = msg::kCopyDescriptionCut;
+            break;
         }
+        const std::string fault = ReadDescriptionLine(rest.substr(0, end), copy, seen, names, count);
+        if (!fault.empty()) {
+            copy.fault = Format(msg::kCopyBadLine, number, fault);
+            break;
+        }
+        rest.remove_prefix(end + 2);
     }
-    if (copy.when.empty()) {
-        copy.fault = msg::kCopyBadDescription;
-    } else if (count) {
-        if (!countIsLast || *count != copy.files.size()) copy.fault = msg::kCopyDescriptionCut;
-    } else if (copy.order != 0 || FilesOfFolder(folder) != FoldedNames(names)) {
+    if (copy.IsWhole() && copy.when.empty()) copy.fault = msg::kCopyBadDescription;
+    else if (copy.IsWhole() && count) {
+        if (*count != copy.files.size()) copy.fault = msg::kCopyDescriptionCut;
+    } else if (copy.IsWhole() && (copy.order != 0 || FilesOfFolder(folder) != names)) {
         // Written before descriptions ended with their count: whole only when
         // it names every file of its folder.
         copy.fault = msg::kCopyDescriptionCut;
     }
+    // A description that cannot be read gives no order to rank the copy by.
+    if (!copy.IsWhole()) copy.order = 0;
 }
 
 // The copy's description read, and its files checked for presence and size;
@@ -271,16 +347,55 @@ std::vector<std::string> LabelFolders(const fs::path& workingDirectory) {
     return labels;
 }
 
-// The copies of COPIAS described, newest first: by their order, and those
-// made before copies were numbered by their labels, below the others.
+// The order that ranks a copy: its own, or 0 (ranked by its label, below the
+// numbered copies) for one made before copies were numbered, one whose
+// description cannot be read, or one whose order is out of rank.
+std::uint64_t RankedOrder(const KeptCopy& copy) { return copy.order <= kHighestRankedOrder ? copy.order : 0; }
+
+// The copies of COPIAS described, newest first: by their ranked order, and
+// the others by their labels, below them.
 std::vector<KeptCopy> DescribedCopies(const fs::path& workingDirectory) {
     std::vector<KeptCopy> copies;
     for (const std::string& label : LabelFolders(workingDirectory))
         copies.push_back(DescribeFolder(CopiesFolder(workingDirectory) / label, label));
     std::sort(copies.begin(), copies.end(), [](const KeptCopy& a, const KeptCopy& b) {
-        return std::make_pair(a.order, LabelOrder(a.label)) > std::make_pair(b.order, LabelOrder(b.label));
+        return std::make_pair(RankedOrder(a), LabelOrder(a.label)) > std::make_pair(RankedOrder(b), LabelOrder(b.label));
     });
     return copies;
+}
+
+// The order of a new copy: one more than the highest that ranks a copy, at
+// most the highest that ranks one.
+std::uint64_t NextOrder(const std::vector<KeptCopy>& copies) {
+    std::uint64_t highest = 0;
+    for (const KeptCopy& copy : copies) highest = std::max(highest, RankedOrder(copy));
+    return std::min(highest + 1, kHighestRankedOrder);
+}
+
+// The newest copy that can be put back, if any.
+const KeptCopy* NewestWholeCopy(const std::vector<KeptCopy>& copies) {
+    const auto whole = std::find_if(copies.begin(), copies.end(), [](const KeptCopy& c) { return c.IsWhole(); });
+    return whole == copies.end() ? nullptr : &*whole;
+}
+
+// Whether the files of keptFolder (described in files, sorted by name) are
+// byte for byte those of the copy: the same names, sizes and CRC-32s, and
+// then the same bytes.
+bool HoldsSameFiles(const fs::path& keptFolder, const std::vector<KeptFile>& files, const fs::path& copyFolder,
+                    const KeptCopy& copy) {
+    if (files.size() != copy.files.size()) return false;
+    for (const KeptFile& file : files) {
+        const auto same = std::find_if(copy.files.begin(), copy.files.end(), [&](const KeptFile& kept) {
+            return kept.name == file.name && kept.bytes == file.bytes && kept.crc == file.crc;
+        });
+        if (same == copy.files.end()) return false;
+    }
+    for (const KeptFile& file : files) {
+        const auto ours = ReadBytes(keptFolder / PathFromText(file.name), file.bytes);
+        const auto theirs = ReadBytes(KeptFilePath(copyFolder, file.name), file.bytes);
+        if (!ours || !theirs || *ours != *theirs) return false;
+    }
+    return true;
 }
 
 // When and where from: the lines that a description and the origin file share.
@@ -417,7 +532,20 @@ std::string KeepCopy(const fs::path& workingDirectory, const fs::path& keptFolde
     for (const fs::path& file : kept) copy.files.push_back(DescribeFile(file));
 
     const std::vector<KeptCopy> existing = DescribedCopies(workingDirectory);
-    copy.order = existing.empty() ? 1 : existing.front().order + 1;
+    // Tables that the newest copy already holds, byte for byte, make no new
+    // copy: repeated imports of one document do not push older states out.
+    // The folder goes aside in one rename (a run that is killed then has
+    // made its copy) and is removed.
+    if (const KeptCopy* newest = NewestWholeCopy(existing);
+        newest && HoldsSameFiles(keptFolder, copy.files, CopiesFolder(workingDirectory) / newest->label, *newest)) {
+        fs::path discarded = keptFolder;
+        discarded += ".igual";
+        platform::MoveFolder(keptFolder, discarded, error);
+        if (error) throw fs::filesystem_error("copy", keptFolder, discarded, error);
+        platform::RemoveAll(discarded, error);
+        return newest->label;
+    }
+    copy.order = NextOrder(existing);
     const std::string description = DescriptionText(copy);
     platform::ReplaceContent(keptFolder / kDescriptionFile, {description}, error);
     if (error) throw fs::filesystem_error("description", keptFolder / kDescriptionFile, error);
@@ -454,9 +582,21 @@ void RemoveOldCopies(const fs::path& workingDirectory, std::size_t kept) {
     } catch (const fs::filesystem_error&) {
         return;
     }
-    for (std::size_t i = kept; i < copies.size(); ++i) {
+    // The oldest copy that can be put back holds the tables from before the
+    // first import that kept copies here: it always stays.
+    const auto oldest = std::find_if(copies.rbegin(), copies.rend(), [](const KeptCopy& c) { return c.IsWhole(); });
+    const std::string oldestLabel = oldest == copies.rend() ? std::string() : oldest->label;
+    // The newest `kept` copies that can be put back stay, and the damaged
+    // ones among them; a damaged copy counts for none of them.
+    std::size_t whole = 0;
+    for (const KeptCopy& copy : copies) {
+        if (copy.label == oldestLabel) continue;
+        if (whole < kept) {
+            whole += copy.IsWhole() ? 1 : 0;
+            continue;
+        }
         std::error_code ignored;
-        platform::RemoveAll(CopiesFolder(workingDirectory) / copies[i].label, ignored);
+        platform::RemoveAll(CopiesFolder(workingDirectory) / copy.label, ignored);
     }
 }
 

@@ -19,17 +19,32 @@
 //   restaurada=<label>               the copy that was put back (restore)
 //   archivo=<name>;<records>;<bytes>;<crc32, 8 hex digits>   one per kept file
 //   archivos=<n>                     the last line: how many files it lists
-// <records> is the record count of a .DBF's header (0 for other files); the
-// size and the CRC-32 (IEEE) of the file's bytes tell a damaged copy from a
-// whole one. A description that does not end with its count, names a file
-// twice or is larger than kMaxDescriptionBytes is not whole. One written
-// before copies were numbered (no "orden" nor "archivos") is whole only when
-// it lists exactly the files of its folder; it counts as older than every
-// numbered copy.
+// Every line ends with CR LF. <records> is the record count of a .DBF's
+// header (0 for other files); the size and the CRC-32 (IEEE) of the file's
+// bytes tell a damaged copy from a whole one.
+//
+// A description is read strictly: it is whole only when every line is
+// exactly of its form, each key but "archivo" at most once, no control byte
+// anywhere; the files are files of the working tables (those an import
+// replaces or takes away), each named once in any letter case; numbers are
+// decimal digits without sign, space, prefix or leading zero, of at most
+// eighteen digits (a record count within 32 bits); the CRC has exactly eight
+// hexadecimal digits; the date is of the form above. A description that does
+// not end with its count or is larger than kMaxDescriptionBytes is not whole
+// either. One written before copies were numbered (no "orden" nor "archivos")
+// is whole only when it lists exactly the files of its folder; it counts as
+// older than every numbered copy.
 //
 // The copies are ordered by "orden", not by their labels: a clock that goes
 // back (the end of summer time, a corrected clock) gives a label earlier than
-// the last, but never puts the newest copy below the others.
+// the last, but never puts the newest copy below the others. An order too
+// high to be raised (see TableCopies.cpp) is not carried forward: that copy
+// is ranked by its label, as an unnumbered one.
+//
+// The ten newest copies that can be put back are kept, and always the oldest
+// one that can (the tables from before the first import that kept copies
+// there). An import whose replaced files are byte for byte those of the
+// newest copy makes no new copy.
 
 #include <cstdint>
 #include <ctime>
@@ -92,14 +107,17 @@ bool ReadCopyOrigin(const std::filesystem::path& originFile, CopyOrigin& origin,
 // Makes keptFolder (the files a run replaced or took away) a copy: describes
 // its files, the origin and the moment of the run in COPIA.TXT, flushes them
 // to disk, and moves the folder into COPIAS under a free label of that moment,
-// which it returns. Raises std::filesystem::filesystem_error when the copy
+// which it returns. When the newest copy that can be put back holds those
+// files byte for byte, keptFolder is removed instead (renamed aside first, in
+// one step) and that copy's label is returned. Raises std::filesystem::filesystem_error when the copy
 // cannot be made; keptFolder is then where it was. Once the folder is in
 // COPIAS nothing is raised: a failed flush of COPIAS is set in unflushed.
 std::string KeepCopy(const std::filesystem::path& workingDirectory, const std::filesystem::path& keptFolder,
                      const CopyOrigin& origin, std::time_t moment, std::error_code& unflushed);
 
-// Removes the oldest copies beyond the newest `kept`; a copy that cannot be
-// removed is left for a later run.
+// Removes the copies older than the newest `kept` that can be put back, but
+// never the oldest that can; a damaged copy counts for none of the kept
+// ones. A copy that cannot be removed is left for a later run.
 void RemoveOldCopies(const std::filesystem::path& workingDirectory, std::size_t kept = kCopiesKept);
 
 // The copies in COPIAS, newest first. Each is checked as far as its

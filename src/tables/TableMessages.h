@@ -20,8 +20,9 @@ inline constexpr const char* kDiskFull = "no queda espacio en el disco";
 inline constexpr const char* kDiskError = "error de lectura o escritura en el disco";
 inline constexpr const char* kUnknownFailure = "fallo sin causa conocida";
 inline constexpr const char* kReadOnlyDisk = "el disco es de solo lectura";
-// The system's error number.
-inline constexpr const char* kSystemError = "error del sistema n.\xBA %s";
+inline constexpr const char* kNameTooLong = "la ruta es demasiado larga";
+// The system's error number, the system's own words for it.
+inline constexpr const char* kSystemError = "error del sistema n.\xBA %s: %s";
 
 // The file, what is wrong with it.
 inline constexpr const char* kDamaged = "El archivo %s est\xE1 da\xF1""ado o incompleto (%s)";

@@ -41,10 +41,42 @@ inline constexpr const char* kCannotReadDocument = "No se puede leer el archivo 
 // printf-style: the working tables directory.
 inline constexpr const char* kNoWorkingDirectory =
     "No existe la carpeta de trabajo %s: abra Morvalen una vez para que la cree y vuelva a intentarlo";
-// printf-style: the working tables directory, the system's reason.
+// printf-style: the working tables directory, the system's reason, the advice
+// that fits the reason (one of kAdvise...).
 inline constexpr const char* kCannotReplaceTables =
-    "No se han podido sustituir las tablas de %s (%s); las tablas anteriores se conservan. Cierre Morvalen y "
-    "vuelva a intentarlo";
+    "No se han podido sustituir las tablas de %s (%s); las tablas anteriores se conservan. %s";
+// printf-style: what the system was asked to do (one of kDoing...), the file
+// or folder, the system's reason, the advice that fits it. For the failures
+// of the system that no other message tells.
+inline constexpr const char* kSystemFailure = "No se ha podido %s %s (%s). %s";
+// printf-style: the working tables directory.
+inline constexpr const char* kFolderBusy =
+    "Otra ejecuci\xF3n de Vindeleo est\xE1 trabajando en la carpeta %s (una importaci\xF3n, una restauraci\xF3n, "
+    "una exportaci\xF3n o una comprobaci\xF3n, en este ordenador o en otro). Espere a que termine y vuelva a "
+    "intentarlo; las tablas no se han tocado";
+// printf-style: the working tables directory, its lock file, the system's reason.
+inline constexpr const char* kCannotLockFolder =
+    "No se puede reservar la carpeta de trabajo %s para esta ejecuci\xF3n (archivo %s: %s); las tablas no se han "
+    "tocado";
+// What to do about a failure, by its reason.
+inline constexpr const char* kAdviseCloseMorvalen = "Cierre Morvalen y vuelva a intentarlo";
+inline constexpr const char* kAdviseFreeSpace = "Libere espacio en el disco y vuelva a intentarlo";
+inline constexpr const char* kAdviseWritePermission =
+    "Pida permiso de escritura en la carpeta a quien administre el equipo y vuelva a intentarlo";
+inline constexpr const char* kAdviseShorterPath =
+    "Use una carpeta de ruta m\xE1s corta (o acorte los nombres de las carpetas) y vuelva a intentarlo";
+inline constexpr const char* kAdviseRemoveLink =
+    "Quite el enlace o el archivo especial que ocupa ese nombre y vuelva a intentarlo";
+inline constexpr const char* kAdviseRetry =
+    "Vuelva a intentarlo; si se repite, anote el mensaje y avise a quien mantiene el equipo";
+// What the system was asked to do, for kSystemFailure.
+inline constexpr const char* kDoingRead = "leer";
+inline constexpr const char* kDoingLookAt = "consultar";
+inline constexpr const char* kDoingList = "ver el contenido de";
+inline constexpr const char* kDoingWrite = "escribir";
+inline constexpr const char* kDoingCopy = "guardar la copia de las tablas en";
+inline constexpr const char* kDoingFlush = "guardar en el disco";
+inline constexpr const char* kDoingOther = "completar una operaci\xF3n con";
 // printf-style: the working tables directory, the system's reason, the tables
 // whose old files are not back yet ("PROFT, AULAST").
 inline constexpr const char* kTablesNotPutBack =
@@ -67,6 +99,11 @@ inline constexpr const char* kTablesStillNotPutBack =
 inline constexpr const char* kTablesInPlaceUnflushed =
     "Las tablas nuevas ya est\xE1n en %s, pero el sistema no ha confirmado que se hayan guardado en el disco (%s). "
     "Compruebe el disco; las tablas anteriores est\xE1n en la copia %s";
+
+// The command line's standard output was lost (a closed pipe, a full disk):
+// told on standard error.
+inline constexpr const char* kOutputLost =
+    "No se ha podido escribir en la salida est\xE1ndar todo lo que dice esta ejecuci\xF3n";
 
 // printf-style: the code for which no ten-character code is left.
 inline constexpr const char* kNoFreeCode =
@@ -118,12 +155,30 @@ inline constexpr const char* kCopyMissingFile = "falta el archivo %s";
 inline constexpr const char* kCopyFileChanged = "el archivo %s est\xE1 da\xF1" "ado o incompleto";
 inline constexpr const char* kCopyDescriptionCut = "su descripci\xF3n COPIA.TXT est\xE1 incompleta";
 inline constexpr const char* kCopyFileTwice = "su descripci\xF3n COPIA.TXT nombra dos veces el archivo %s";
+// printf-style: the line's number (from 1), what is wrong with it (one of kCopyLine...).
+inline constexpr const char* kCopyBadLine = "la l\xEDnea %d de su descripci\xF3n COPIA.TXT no es v\xE1lida: %s";
+inline constexpr const char* kCopyLineUnknown = "no es ninguno de los datos de una copia";
+inline constexpr const char* kCopyLineControl = "tiene caracteres de control";
+inline constexpr const char* kCopyLineRepeated = "repite un dato que va una sola vez";
+inline constexpr const char* kCopyLineAfterCount = "va detr\xE1s del n\xFAmero de archivos, que es la \xFAltima";
+inline constexpr const char* kCopyLineBadFile =
+    "un archivo no est\xE1 descrito por su nombre, sus registros, su tama\xF1o y su suma de comprobaci\xF3n";
+// printf-style: the file's name as the line gives it.
+inline constexpr const char* kCopyLineNotATable = "'%s' no es un archivo de las tablas que guarda una copia";
+inline constexpr const char* kCopyLineBadNumber = "un n\xFAmero no est\xE1 escrito solo con cifras o no es v\xE1lido";
+inline constexpr const char* kCopyLineBadCrc = "la suma de comprobaci\xF3n no tiene ocho cifras hexadecimales";
+inline constexpr const char* kCopyLineBadDate = "la fecha no tiene la forma dd/mm/aaaa hh:mm:ss";
+inline constexpr const char* kCopyLineBadLabel = "no nombra una copia";
 
 // The check of an import (vindeleo-cli check): its report. The report indents
 // the lines of each part and the notes on a table.
 // printf-style: the document's full path.
 inline constexpr const char* kCheckHeading =
     "Comprobaci\xF3n de la importaci\xF3n de %s (no se ha cambiado ninguna tabla)";
+// printf-style: the working tables directory, the system's reason.
+inline constexpr const char* kCheckCannotWrite =
+    "ATENCI\xD3N - La importaci\xF3n no podr\xED" "a escribir en la carpeta de trabajo %s (%s): se parar\xED" "a sin "
+    "cambiar ninguna tabla";
 // printf-style: the working tables directory.
 inline constexpr const char* kCheckTables =
     "Registros que tiene ahora cada tabla de %s, y los que tendr\xE1 despu\xE9s de importar:";

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "document/DocumentSupport.h"
+#include "platform/Files.h"
 #include "support/TestSupport.h"
 #include "tables/MdxSupport.h"
 #include "tables/TablesSupport.h"
@@ -79,10 +80,13 @@ std::string UpdateDateOf(const std::map<std::string, std::string>& files) {
 }
 
 // The working directory's files but the copies that imports keep (COPIAS),
-// which are named and described by the moment of their run.
+// which are named and described by the moment of their run, and the empty
+// lock file of the runs.
 std::map<std::string, std::string> WorkingTables(const fs::path& dir) {
     auto files = test::Snapshot(dir);
-    std::erase_if(files, [](const auto& file) { return file.first.rfind("COPIAS", 0) == 0; });
+    std::erase_if(files, [](const auto& file) {
+        return file.first.rfind("COPIAS", 0) == 0 || (file.first == "VINDELEO.LCK" && file.second.empty());
+    });
     return files;
 }
 
@@ -291,18 +295,7 @@ public:
             EXPECT_EQ(::flock(fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB), 0) << unixPath;
             return;
         }
-        // The helper keeps the file until its standard input ends.
-        const fs::path said = work / "holding.txt";
-        fs::remove(said);  // what an earlier holder said is not taken for this one's word
-        helper_ = ::popen((program.launcher + test::Quoted(program.holder) + " 'C:\\MTEMP\\" + file + "' >" +
-                           test::Quoted(said) + " 2>&1")
-                              .c_str(),
-                          "w");
-        EXPECT_NE(helper_, nullptr);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (test::ReadFile(said).find("holding") == std::string::npos && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        EXPECT_EQ(test::ReadFile(said), "holding\r\n") << file;
+        helper_ = StartHolder(program, work, "'C:\\MTEMP\\" + file + "'");
     }
     ~HeldByAnotherProgram() {
         if (fd_ >= 0) ::close(fd_);
@@ -313,8 +306,49 @@ public:
     HeldByAnotherProgram(const HeldByAnotherProgram&) = delete;
     HeldByAnotherProgram& operator=(const HeldByAnotherProgram&) = delete;
 
+    // Starts HoldFile.exe with these arguments; it holds its file until its
+    // standard input ends.
+    static FILE* StartHolder(const Program& program, const fs::path& work, const std::string& arguments) {
+        const fs::path said = work / "holding.txt";
+        fs::remove(said);  // what an earlier holder said is not taken for this one's word
+        FILE* helper = ::popen(
+            (program.launcher + test::Quoted(program.holder) + " " + arguments + " >" + test::Quoted(said) + " 2>&1")
+                .c_str(),
+            "w");
+        EXPECT_NE(helper, nullptr);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (test::ReadFile(said).find("holding") == std::string::npos && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(test::ReadFile(said), "holding\r\n") << arguments;
+        return helper;
+    }
+
 private:
     int fd_ = -1;
+    FILE* helper_ = nullptr;
+};
+
+// The working folder held the way another run of Vindeleo holds it: its lock
+// file's first byte locked for writing, by this process (the Linux program)
+// or by HoldFile.exe in the same Wine prefix (the Windows program).
+class FolderHeldByAnotherRun {
+public:
+    FolderHeldByAnotherRun(const Program& program, const fs::path& work, const fs::path& tables) {
+        if (program.IsWindows()) {
+            helper_ = HeldByAnotherProgram::StartHolder(program, work, "--range 'C:\\MTEMP\\VINDELEO.LCK'");
+            return;
+        }
+        std::error_code error;
+        EXPECT_EQ(lock_.Take(tables / "VINDELEO.LCK", /*exclusive=*/true, error), platform::RangeLock::Status::Ok);
+    }
+    ~FolderHeldByAnotherRun() {
+        if (helper_) {
+            EXPECT_EQ(::pclose(helper_), 0);
+        }
+    }
+
+private:
+    platform::RangeLock lock_;
     FILE* helper_ = nullptr;
 };
 
@@ -539,26 +573,41 @@ TEST_F(CliTest, ARestoreThatCannotBeDoneTouchesNothing) {
 
 // The first import into an empty working directory keeps an empty copy,
 // which puts the directory back to empty; of many imports, the copies of the
-// ten newest are kept.
+// ten newest are kept, and the oldest always.
 TEST_F(CliTest, TheFirstImportKeepsAnEmptyCopyAndTheTenNewestAreKept) {
     ASSERT_EQ(Cli("import " + Sample()).exitCode, 0);
     const auto listing = Cli("restore").out;
     EXPECT_NE(listing.find("  demo-school.xml  0 tablas\n"), std::string::npos) << listing;
     const std::string first = ListedLabels(listing).front();
     ASSERT_EQ(Cli("restore " + first).exitCode, 0);
-    EXPECT_EQ(test::FileNames(Tables()), std::vector<std::string>{"COPIAS"});
+    EXPECT_EQ(test::FileNames(Tables()), (std::vector<std::string>{"COPIAS", "VINDELEO.LCK"}));
 
-    std::vector<std::string> labels{first};
-    for (int run = 0; run < 10; ++run) {
-        ASSERT_EQ(Cli("import " + Sample()).exitCode, 0);
-    }
+    // Imports of two templates in turn: each replaces other tables than the
+    // newest copy holds, so each keeps a copy.
+    for (int run = 0; run < 12; ++run)
+        ASSERT_EQ(Cli(std::string("import --template ") + (run % 2 ? "J1 " : "J2 ") + Sample()).exitCode, 0);
     const std::vector<std::string> kept = ListedLabels(Cli("restore").out);
-    EXPECT_EQ(kept.size(), 10u);
-    EXPECT_EQ(test::FileNames(Tables() / "COPIAS").size(), 10u);
-    EXPECT_EQ(std::find(kept.begin(), kept.end(), first), kept.end()) << "the oldest copy is removed";
-    EXPECT_TRUE(std::is_sorted(kept.rbegin(), kept.rend(), [](const std::string& x, const std::string& y) {
+    ASSERT_EQ(kept.size(), 11u);
+    EXPECT_EQ(test::FileNames(Tables() / "COPIAS").size(), 11u);
+    EXPECT_EQ(kept.back(), first) << "the oldest copy is kept";
+    EXPECT_TRUE(std::is_sorted(kept.rbegin() + 1, kept.rend(), [](const std::string& x, const std::string& y) {
         return x.size() != y.size() && x.substr(0, 15) == y.substr(0, 15) ? x.size() < y.size() : x < y;
     }));
+}
+
+// Eleven imports of one document after the school's own tables: the imports
+// that replace what the newest copy holds make no copy, and the school's own
+// tables can still be brought back.
+TEST_F(CliTest, TheSchoolsOwnTablesSurviveAnyNumberOfImports) {
+    test::WriteFile(Tables() / "PROFT.DBF", "the school's own teachers");
+    test::WriteFile(Tables() / "JORNADAS.DBF", "the school's own grid");
+    const auto own = WorkingTables(Tables());
+    for (int run = 0; run < 11; ++run) ASSERT_EQ(Cli("import " + Sample()).exitCode, 0);
+    const std::vector<std::string> labels = ListedLabels(Cli("restore").out);
+    ASSERT_GE(labels.size(), 2u);
+    EXPECT_LE(labels.size(), 3u) << "identical imports keep no copy of their own (one more across midnight)";
+    ASSERT_EQ(Cli("restore " + labels.back()).exitCode, 0);
+    EXPECT_EQ(WorkingTables(Tables()), own);
 }
 
 // A clock that goes back an hour (the end of summer time, here a change of
@@ -566,20 +615,22 @@ TEST_F(CliTest, TheFirstImportKeepsAnEmptyCopyAndTheTenNewestAreKept) {
 // the clean-up removes the oldest copy, not it.
 TEST_F(CliTest, TheNewestCopyStaysNewestWhenTheClockGoesBack) {
     if (program.IsWindows()) GTEST_SKIP() << "the time zone is set through TZ for the Linux program";
-    auto importAt = [&](const std::string& zone) {
-        return RunIn(work.Path(), Prefix(), "TZ=" + zone + " ", program.executable, "import " + Sample());
+    auto importAt = [&](const std::string& zone, const std::string& templateCode) {
+        return RunIn(work.Path(), Prefix(), "TZ=" + zone + " ", program.executable,
+                     "import --template " + templateCode + " " + Sample());
     };
-    for (int run = 0; run < 10; ++run) ASSERT_EQ(importAt("UTC-1").exitCode, 0);
+    for (int run = 0; run < 11; ++run) ASSERT_EQ(importAt("UTC-1", run % 2 ? "J1" : "J2").exitCode, 0);
     const std::vector<std::string> before = ListedLabels(Cli("restore").out);
-    ASSERT_EQ(before.size(), 10u);
-    ASSERT_EQ(importAt("UTC").exitCode, 0);
+    ASSERT_EQ(before.size(), 11u);
+    ASSERT_EQ(importAt("UTC", "J2").exitCode, 0);
     const std::vector<std::string> after = ListedLabels(Cli("restore").out);
-    ASSERT_EQ(after.size(), 10u);
+    ASSERT_EQ(after.size(), 11u);
     EXPECT_LT(after.front(), before.front()) << "the label of the newest copy is an hour earlier";
     EXPECT_TRUE(std::find(before.begin(), before.end(), after.front()) == before.end());
-    // The other nine are the nine newest of before, in their order.
-    EXPECT_EQ(std::vector<std::string>(after.begin() + 1, after.end()),
+    // The other nine are the nine newest of before, in their order, and the oldest.
+    EXPECT_EQ(std::vector<std::string>(after.begin() + 1, after.end() - 1),
               std::vector<std::string>(before.begin(), before.begin() + 9));
+    EXPECT_EQ(after.back(), before.back());
     EXPECT_TRUE(fs::is_directory(Tables() / "COPIAS" / after.front()));
 }
 
@@ -749,6 +800,150 @@ TEST_F(CliTest, CheckTellsOfATableThatAnotherProgramHolds) {
               std::string::npos)
         << result.out;
     EXPECT_EQ(test::SnapshotWithTimes(Tables()), before);
+}
+
+// While another run holds the working folder, every run that would write
+// it or read its tables is refused at once with the message, exit status 2,
+// and nothing under the folder changes.
+TEST_F(CliTest, ARunIsRefusedWhileAnotherHoldsTheWorkingFolder) {
+    ASSERT_EQ(Cli("import --template J2 " + Sample()).exitCode, 0);
+    ASSERT_EQ(Cli("import --template J1 " + Sample()).exitCode, 0);
+    fs::copy_file(test::SourceDir() / "samples" / "SOLUC.DBF", Tables() / "SOLUC.DBF");
+    const std::string label = ListedLabels(Cli("restore").out).front();
+    const std::string shownTables = program.IsWindows() ? "C:\\MTEMP" : Tables().string();
+    const std::string busy = "Otra ejecuci\xC3\xB3n de Vindeleo est\xC3\xA1 trabajando en la carpeta " + shownTables +
+                             " (una importaci\xC3\xB3n, una restauraci\xC3\xB3n, una exportaci\xC3\xB3n o una "
+                             "comprobaci\xC3\xB3n, en este ordenador o en otro). Espere a que termine y vuelva a "
+                             "intentarlo; las tablas no se han tocado.\n";
+    const auto before = test::SnapshotWithTimes(Tables());
+    {
+        FolderHeldByAnotherRun holder(program, work.Path(), Tables());
+        for (const std::string& command : {"import " + Sample(), "restore " + label, "export " + Sample(),
+                                          "check " + Sample()}) {
+            SCOPED_TRACE(command);
+            const auto result = CheckCommand(program, work.Path(), Prefix(), command);
+            EXPECT_EQ(result.exitCode, 2);
+            EXPECT_EQ(result.err, busy);
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(test::SnapshotWithTimes(Tables()), before);
+        }
+        EXPECT_FALSE(fs::exists(work / "ResultadoTuvanedemo-school.xml"));
+        // Listing the copies writes nothing: it is not refused.
+        EXPECT_EQ(Cli("restore").exitCode, 0);
+    }
+    EXPECT_EQ(Cli("restore " + label).exitCode, 0);
+}
+
+// A closed standard output changes no exit status of a run whose work is
+// done; a check whose report is lost fails.
+TEST_F(CliTest, LostOutputChangesNoFinishedRunsStatusButFailsTheCheck) {
+    if (program.IsWindows()) GTEST_SKIP() << "a POSIX pipe and /dev/full";
+    const auto imported = test::RunCommand("cd " + test::Quoted(work.Path()) + " && WINEPREFIX=" +
+                                           test::Quoted(Prefix()) + " bash -c " +
+                                           test::Quoted(test::Quoted(program.executable) + " import " + Sample() +
+                                                        " | { exec 0<&-; sleep 0.5; }; exit ${PIPESTATUS[0]}"));
+    EXPECT_EQ(imported.exitCode, 0) << imported.err;
+    EXPECT_TRUE(fs::exists(Tables() / "PROFT.DBF"));
+
+    const auto checked = CheckCommand(program, work.Path(), Prefix(), "check " + Sample() + " >/dev/full");
+    EXPECT_EQ(checked.exitCode, 2);
+    EXPECT_NE(checked.err.find("No se ha podido escribir en la salida est\xC3\xA1ndar"), std::string::npos)
+        << checked.err;
+}
+
+// Two runs started together in one working folder, many times over: the
+// tables are always one whole set (the one before, or the one of a run that
+// said it finished), never a mix; a run that did not put its tables in place
+// never says that it did, and the one refused says why.
+TEST_F(CliTest, RunsStartedTogetherNeverMixTheTables) {
+    if (program.IsWindows()) GTEST_SKIP() << "the Linux program's runs; the Windows program's lock is tested above";
+    ASSERT_EQ(test::RunCommand("/usr/bin/python3 " + test::Quoted(test::SourceDir() / "tools" / "make-large-school.py") +
+                               " " + test::Quoted(work / "b.xml") + " --scale 0.005")
+                  .exitCode,
+              0);
+    const std::string a = Sample();
+    const std::string b = test::Quoted(work / "b.xml");
+    // The tables of each document alone, from a working folder of its own.
+    auto tablesOf = [&](const std::string& document) {
+        test::TempDir alone;
+        fs::create_directories(alone / "drive_c" / "MTEMP");
+        EXPECT_EQ(RunIn(work.Path(), alone.Path(), "", program.executable, "import " + document).exitCode, 0);
+        return WorkingTables(alone / "drive_c" / "MTEMP");
+    };
+    const auto tablesA = tablesOf(a);
+    const auto tablesB = tablesOf(b);
+    ASSERT_NE(tablesA, tablesB);
+
+    fs::copy_file(test::SourceDir() / "samples" / "SOLUC.DBF", Tables() / "SOLUC.DBF");
+    auto withSoluc = [&](std::map<std::string, std::string> tables) {
+        tables["SOLUC.DBF"] = test::ReadFile(test::SourceDir() / "samples" / "SOLUC.DBF");
+        return tables;
+    };
+    const auto setA = withSoluc(tablesA), setB = withSoluc(tablesB), setEmpty = withSoluc({});
+
+    struct Pair {
+        const char* name;
+        // "{newest}" and "{oldest}" stand for the labels of the newest copy
+        // (after the round's start, A's tables) and the oldest (empty).
+        std::string first, second;
+        // The tables each leaves when it finishes (none: it writes none).
+        std::optional<std::map<std::string, std::string>> firstLeaves, secondLeaves;
+    };
+    const std::vector<Pair> pairs = {
+        {"import + import", "import " + a, "import " + b, setA, setB},
+        {"restore + restore", "restore {newest}", "restore {oldest}", setA, setEmpty},
+        {"import + restore", "import " + a, "restore {oldest}", setA, setEmpty},
+        {"export + import", "export " + a, "import " + a, std::nullopt, setA},
+        {"check + import", "check " + a, "import " + a, std::nullopt, setA},
+    };
+    auto withLabels = [](std::string command, const std::vector<std::string>& labels) {
+        command = std::regex_replace(command, std::regex("\\{newest\\}"), labels.front());
+        return std::regex_replace(command, std::regex("\\{oldest\\}"), labels.back());
+    };
+    constexpr int kRounds = 8;
+    for (const Pair& pair : pairs) {
+        for (int round = 0; round < kRounds; ++round) {
+            SCOPED_TRACE(testing::Message() << pair.name << ", round " << round);
+            // Each round starts from B's tables, the newest copy holding A's.
+            ASSERT_EQ(Cli("import " + a).exitCode, 0);
+            ASSERT_EQ(Cli("import " + b).exitCode, 0);
+            const std::vector<std::string> labels = ListedLabels(Cli("restore").out);
+            const auto start = WorkingTables(Tables());
+            ASSERT_EQ(start, setB);
+            const std::string run = "WINEPREFIX=" + test::Quoted(Prefix()) + " TMPDIR=" +
+                                    test::Quoted(OwnTemporary(work.Path())) + " " + test::Quoted(program.executable);
+            fs::create_directories(OwnTemporary(work.Path()));
+            const auto both = test::RunCommand(
+                "cd " + test::Quoted(work.Path()) + " && (" + run + " " + withLabels(pair.first, labels) +
+                " >out1 2>err1; echo $? >code1) & (cd " + test::Quoted(work.Path()) + " && " + run + " " +
+                withLabels(pair.second, labels) + " >out2 2>err2; echo $? >code2) & wait");
+            ASSERT_EQ(both.exitCode, 0);
+            const auto tables = WorkingTables(Tables());
+            std::vector<std::map<std::string, std::string>> finished;
+            for (const int i : {1, 2}) {
+                const int code = std::stoi(test::ReadFile(work / ("code" + std::to_string(i))));
+                const std::string out = test::ReadFile(work / ("out" + std::to_string(i)));
+                const std::string err = test::ReadFile(work / ("err" + std::to_string(i)));
+                const auto& leaves = i == 1 ? pair.firstLeaves : pair.secondLeaves;
+                if (code == 2) {
+                    EXPECT_EQ(err.rfind("Otra ejecuci\xC3\xB3n de Vindeleo est\xC3\xA1 trabajando", 0), 0u) << err;
+                    EXPECT_EQ(out, "");
+                } else {
+                    EXPECT_EQ(code, 0) << out << err;
+                    if (leaves) finished.push_back(*leaves);
+                }
+            }
+            if (finished.empty()) {
+                EXPECT_TRUE(tables == start);
+            } else {
+                EXPECT_TRUE(std::find(finished.begin(), finished.end(), tables) != finished.end())
+                    << "the tables are those of no run that finished";
+            }
+            if (finished.size() == 1) {
+                EXPECT_TRUE(tables == finished.front());
+            }
+        }
+    }
 }
 
 }  // namespace

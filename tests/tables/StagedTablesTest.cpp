@@ -176,16 +176,130 @@ TEST_F(StagedTablesTest, APlanLeftAfterTheCopyWasMadeIsNotReplayed) {
 
 // Twelve commits within a second or two: labels stay distinct and ordered
 // ("-10" after "-9"), and only the ten newest copies are kept.
-TEST_F(StagedTablesTest, TheTenNewestCopiesAreKept) {
+// Of many commits, the copies of the ten newest are kept, and the oldest
+// copy (the tables from before the first commit) always.
+TEST_F(StagedTablesTest, TheTenNewestCopiesAndTheOldestAreKept) {
     std::vector<std::string> labels;
     for (int i = 0; i < 12; ++i) labels.push_back(CommitOnce(Working(), {{"PROFT.DBF", std::to_string(i)}}));
     std::vector<std::string> listed;
     for (const KeptCopy& copy : ListCopies(Working())) listed.push_back(copy.label);
-    const std::vector<std::string> newestFirst(labels.rbegin(), labels.rbegin() + 10);
-    EXPECT_EQ(listed, newestFirst);
+    std::vector<std::string> expected(labels.rbegin(), labels.rbegin() + 10);
+    expected.push_back(labels.front());
+    EXPECT_EQ(listed, expected);
     // The copy of the last commit holds what the one before put in place.
     EXPECT_EQ(ReadFile(CopiesFolder(Working()) / labels.back() / "PROFT.DBF"), "10");
-    EXPECT_EQ(test::FileNames(CopiesFolder(Working())).size(), 10u);
+    EXPECT_EQ(test::FileNames(CopiesFolder(Working())).size(), 11u);
+}
+
+// A commit that replaces exactly what the newest copy holds makes no copy:
+// its label is that copy's, and older states stay kept.
+TEST_F(StagedTablesTest, ReplacingWhatTheNewestCopyHoldsMakesNoCopy) {
+    WriteFile(Working() / "PROFT.DBF", "the school's own");
+    const std::string first = CommitOnce(Working(), {{"PROFT.DBF", "same"}});
+    const std::string second = CommitOnce(Working(), {{"PROFT.DBF", "same"}});
+    EXPECT_NE(second, first);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(CommitOnce(Working(), {{"PROFT.DBF", "same"}}), second);
+    const std::vector<KeptCopy> copies = ListCopies(Working());
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(ReadFile(CopiesFolder(Working()) / first / "PROFT.DBF"), "the school's own");
+    EXPECT_EQ(ReadFile(Working() / "PROFT.DBF"), "same");
+    // No staging directory, nor the discarded copy, is left behind.
+    EXPECT_EQ(test::FileNames(Working()), (std::vector<std::string>{"COPIAS", "PROFT.DBF"}));
+
+    // What this one replaces is "same" again; the next replaces "emas": the
+    // same name and size as the newest copy holds, but other bytes.
+    EXPECT_EQ(CommitOnce(Working(), {{"PROFT.DBF", "emas"}}), second);
+    EXPECT_NE(CommitOnce(Working(), {{"PROFT.DBF", "same"}}), second);
+    EXPECT_EQ(ListCopies(Working()).size(), 3u);
+}
+
+// Damaged copies count for none of the ten kept; those beyond the kept ones go.
+TEST_F(StagedTablesTest, DamagedCopiesAreNotCountedAmongTheKept) {
+    WriteFile(Working() / "PROFT.DBF", "the school's own");
+    std::vector<std::string> labels;
+    for (int i = 0; i < 5; ++i) labels.push_back(CommitOnce(Working(), {{"PROFT.DBF", std::to_string(i)}}));
+    for (const std::string& label : {labels[3], labels[4]}) fs::remove(CopiesFolder(Working()) / label / "COPIA.TXT");
+    for (int i = 5; i < 14; ++i) labels.push_back(CommitOnce(Working(), {{"PROFT.DBF", std::to_string(i)}}));
+    std::size_t whole = 0;
+    for (const KeptCopy& copy : ListCopies(Working())) whole += copy.IsWhole() ? 1 : 0;
+    EXPECT_EQ(whole, 11u);  // ten newest and the oldest
+    EXPECT_TRUE(fs::exists(CopiesFolder(Working()) / labels[0]));
+    EXPECT_TRUE(fs::exists(CopiesFolder(Working()) / labels[2]));
+    // Beyond the kept ones: the whole copy between them and the oldest, and the damaged ones.
+    for (const int gone : {1, 3, 4}) EXPECT_FALSE(fs::exists(CopiesFolder(Working()) / labels[gone])) << gone;
+}
+
+// A description is read strictly: each edit of one line of a whole copy's
+// description makes it unusable, with the reason, and its restore (the full
+// reading) gives no contents.
+TEST_F(StagedTablesTest, EveryLineOfADescriptionMustBeExactlyOfItsForm) {
+    struct Case {
+        const char* what;
+        std::string from, to;  // the first match of `from` is replaced by `to`
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"a NUL in a file's name", "archivo=PROFT.DBF;", std::string("archivo=PROFT.DBF\0X;", 20), "control"},
+        {"a tab", "plantilla=J1", "plantilla=J1\t", "control"},
+        {"a file of no table", "archivo=PROFT.DBF;", "archivo=NOTAS.TXT;", "NOTAS.TXT"},
+        {"a path", "archivo=PROFT.DBF;", "archivo=../PROFT.DBF;", "../PROFT.DBF"},
+        {"a file named twice in another case", "archivo=PROFT.DBF;",
+         "archivo=proft.dbf;0;12;00000000\r\narchivo=PROFT.DBF;", "dos veces"},
+        {"a negative count", ";0;", ";-1;", "cifras"},
+        {"a signed size", ";12;", ";+12;", "cifras"},
+        {"a size after a space", ";12;", "; 12;", "cifras"},
+        {"a record count over 32 bits", ";0;", ";4294967296;", "cifras"},
+        {"a signed CRC", ";12;", ";12;+", "hexadecimales"},
+        {"a CRC with a prefix", ";12;", ";12;0x", "hexadecimales"},
+        {"a CRC of nine digits", "\r\narchivos=", "0\r\narchivos=", "hexadecimales"},
+        {"an order of nineteen digits", "orden=", "orden=1000000000000000000", "cifras"},
+        {"an order with a leading zero", "orden=", "orden=0", "cifras"},
+        {"a date of another form", "fecha=", "fecha=x", "dd/mm/aaaa"},
+        {"an unknown key", "plantilla=", "plantila=", "ninguno de los datos"},
+        {"a key twice", "plantilla=J1\r\n", "plantilla=J1\r\nplantilla=J2\r\n", "una sola vez"},
+        {"a restored copy that is no label", "plantilla=J1\r\n", "plantilla=J1\r\nrestaurada=../x\r\n", "no nombra"},
+        {"a line without CR", "plantilla=J1\r\n", "plantilla=J1\n", "control"},
+        {"a count above the files there can be", "archivos=1", "archivos=99", "cifras"},
+    };
+    for (const Case& damage : cases) {
+        SCOPED_TRACE(damage.what);
+        test::TempDir working;
+        WriteFile(working.Path() / "PROFT.DBF", "old teache12");  // kept as "archivo=PROFT.DBF;0;12;<crc>"
+        const std::string label = CommitOnce(working.Path(), {{"PROFT.DBF", "new"}});
+        const fs::path description = CopiesFolder(working.Path()) / label / "COPIA.TXT";
+        std::string text = ReadFile(description);
+        const auto at = text.find(damage.from);
+        ASSERT_NE(at, std::string::npos) << text;
+        text.replace(at, damage.from.size(), damage.to);
+        WriteFile(description, text);
+        const std::vector<KeptCopy> listed = ListCopies(working.Path());
+        ASSERT_EQ(listed.size(), 1u);
+        EXPECT_FALSE(listed[0].IsWhole());
+        EXPECT_NE(listed[0].fault.find(damage.reason), std::string::npos) << listed[0].fault;
+        std::vector<std::string> contents;
+        EXPECT_FALSE(ReadWholeCopy(working.Path(), label, contents).IsWhole());
+        EXPECT_TRUE(contents.empty());
+    }
+}
+
+// An order that cannot be raised is not carried forward: the next copy still
+// ranks first, and is whole.
+TEST_F(StagedTablesTest, AnOrderTooHighToRaiseIsNotCarriedForward) {
+    WriteFile(Working() / "PROFT.DBF", "the school's own");
+    const std::string hostile = CommitOnce(Working(), {{"PROFT.DBF", "a"}});
+    const fs::path description = CopiesFolder(Working()) / hostile / "COPIA.TXT";
+    // Beyond the highest order that ranks a copy, and at it.
+    for (const char* order : {"999999999999999999", "999999999999999998", "999999998999999999"}) {
+        SCOPED_TRACE(order);
+        WriteFile(description, std::regex_replace(ReadFile(description), std::regex("orden=\\d+"),
+                                                  std::string("orden=") + order));
+        const std::string next = CommitOnce(Working(), {{"PROFT.DBF", order}});
+        const std::vector<KeptCopy> copies = ListCopies(Working());
+        ASSERT_GE(copies.size(), 2u);
+        EXPECT_EQ(copies.front().label, next);
+        EXPECT_TRUE(copies.front().IsWhole()) << copies.front().fault;
+        EXPECT_TRUE(std::all_of(copies.begin(), copies.end(), [](const KeptCopy& c) { return c.IsWhole(); }));
+    }
 }
 
 // What makes a copy unusable, as the listing and the full reading tell it.

@@ -8,7 +8,9 @@
 // Messages go to standard output, the error box's text to standard error, both
 // in UTF-8. Exit status: 0 finished, 1 stopped with a message, 2 an error ended
 // the run, 64 a command line that is not understood. A check that runs through
-// prints its report and ends with 0, whatever the report says.
+// prints its report and ends with 0, whatever the report says, or with 2 when
+// its report could not be written. Output that cannot be written (a closed
+// pipe) changes no other exit status.
 
 #include <clocale>
 #include <cstdio>
@@ -29,6 +31,7 @@
 #include "platform/Console.h"
 #include "text/Codepage.h"
 #include "text/Error.h"
+#include "text/Messages.h"
 
 namespace {
 
@@ -126,12 +129,21 @@ void PrintLines(const std::vector<std::string>& lines) {
     std::cout << text << std::flush;
 }
 
+// Whether everything written to standard output reached it (a closed pipe, a
+// full disk or /dev/full lose it).
+bool OutputWritten() {
+    std::cout.flush();
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) && !std::cout.fail();
+}
+
 }  // namespace
 
 // Ends the process without taking the document and the lists apart piece by
 // piece: on a large school that teardown costs as much as a conversion step.
+// A run's work is done whether or not its messages could be written, so lost
+// output changes no exit status; it is noted on standard error.
 [[noreturn]] void Exit(int status) {
-    std::cout.flush();
+    if (!OutputWritten()) PrintError(msg::kOutputLost);
     std::cerr.flush();
     std::fflush(nullptr);
     std::_Exit(status);
@@ -156,7 +168,8 @@ int Main(int argc, char** argv) {
             const auto report = RunCheck(state, ui);
             if (!report) Exit(kExitStopped);
             PrintLines(*report);
-            Exit(kExitFinished);
+            // The report is the check's whole work: lost, the check failed.
+            Exit(OutputWritten() ? kExitFinished : kExitError);
         }
         if (command->action == "import")
             RunImport(state, ui);
