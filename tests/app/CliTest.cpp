@@ -80,13 +80,10 @@ std::string UpdateDateOf(const std::map<std::string, std::string>& files) {
 }
 
 // The working directory's files but the copies that imports keep (COPIAS),
-// which are named and described by the moment of their run, and the empty
-// lock file of the runs.
+// which are named and described by the moment of their run.
 std::map<std::string, std::string> WorkingTables(const fs::path& dir) {
     auto files = test::Snapshot(dir);
-    std::erase_if(files, [](const auto& file) {
-        return file.first.rfind("COPIAS", 0) == 0 || (file.first == "VINDELEO.LCK" && file.second.empty());
-    });
+    std::erase_if(files, [](const auto& file) { return file.first.rfind("COPIAS", 0) == 0; });
     return files;
 }
 
@@ -192,7 +189,8 @@ TEST_F(CliTest, StopsAndErrorsAreReportedWithTheirStatus) {
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.err, "'1a' no es un valor entero v\xC3\xA1lido.\n");
     EXPECT_EQ(result.out, "");
-    EXPECT_TRUE(test::FileNames(Tables()).empty());
+    // No table: only the empty lock file of the run, which held the folder.
+    EXPECT_EQ(test::FileNames(Tables()), std::vector<std::string>{"VINDELEO.LCK"});
 }
 
 // A document named with bytes that are not sound UTF-8 names no other file:

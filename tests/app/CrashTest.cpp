@@ -30,7 +30,8 @@ Files TableFiles(const fs::path& dir) {
     Files files;
     for (const auto& entry : fs::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file() && name.size() > 4 && name[0] != '.') files[name] = test::ReadFile(entry.path());
+        if (entry.is_regular_file() && name.size() > 4 && name[0] != '.' && name != "VINDELEO.LCK")  // the runs' lock
+            files[name] = test::ReadFile(entry.path());
     }
     return files;
 }

@@ -127,7 +127,7 @@ std::map<std::string, std::set<std::string>> CopiedFiles(const Tree_& tree) {
 std::set<std::string> TableNames(const Tree_& tree) {
     std::set<std::string> names;
     for (const auto& [name, bytes] : tree)
-        if (name.find('/') == std::string::npos) names.insert(name);
+        if (name.find('/') == std::string::npos && name != "VINDELEO.LCK") names.insert(name);  // not the runs' lock
     return names;
 }
 

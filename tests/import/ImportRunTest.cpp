@@ -86,7 +86,7 @@ TEST_F(ImportRunTest, FinishedRunReplacesEveryTable) {
     EXPECT_FALSE(ui.closed);  // outside host mode the window stays open
     std::vector<std::string> expected = {"ASIGNOMT.DBF", "ASIGT.DBF",    "AULAT.DBF",   "COPIAS", "CURSOST.DBF",
                                          "DIASHORAST.DBF", "DIASHORAST2.DBF", "DIASHORAST2.MDX", "GRUPOST.DBF",
-                                         "PERIODOS.DBF", "PROFT.DBF",    "SOLUC.DBF"};
+                                         "PERIODOS.DBF", "PROFT.DBF",    "SOLUC.DBF", "VINDELEO.LCK"};
     EXPECT_EQ(test::FileNames(Working()), expected);  // old index and JORNADAS gone (into the copy), SOLUC kept
     EXPECT_EQ(test::ReadFile(Working() / "SOLUC.DBF"), "timetable");
     for (const char* name : kRebuilt) {

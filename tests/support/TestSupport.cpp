@@ -81,6 +81,8 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir) {
     for (const auto& entry : fs::recursive_directory_iterator(dir))
         files[fs::relative(entry.path(), dir).string()] =
             entry.is_regular_file() ? ReadFile(entry.path()) : std::string("<dir>");
+    // The runs' lock file, made by the first run and left empty, holds no data.
+    if (const auto lock = files.find("VINDELEO.LCK"); lock != files.end() && lock->second.empty()) files.erase(lock);
     return files;
 }
 

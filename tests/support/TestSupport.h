@@ -64,7 +64,8 @@ void SetModificationTime(const std::filesystem::path& path, std::filesystem::fil
 
 // Every file name in a directory, sorted.
 std::vector<std::string> FileNames(const std::filesystem::path& dir);
-// Name -> bytes of every file in a directory, to tell whether anything changed.
+// Name -> bytes of every file in a directory, to tell whether anything changed
+// (the runs' empty lock file VINDELEO.LCK aside).
 std::map<std::string, std::string> Snapshot(const std::filesystem::path& dir);
 // Path -> bytes (or "<dir>") and modification time of every file and folder
 // under dir, to tell that nothing under it was written, created or removed.

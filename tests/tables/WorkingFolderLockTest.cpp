@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <memory>
 #include <optional>
@@ -55,6 +57,7 @@ TEST(WorkingFolderLockTest, AWriterIsAloneAndReadersShare) {
     EXPECT_EQ(test::ReadFile(working / "VINDELEO.LCK"), "");
 }
 
+#ifndef _WIN32
 // A process killed while it holds the folder leaves no lock behind.
 TEST(WorkingFolderLockTest, ALockDiesWithItsProcess) {
     test::TempDir working;
@@ -97,6 +100,8 @@ TEST(WorkingFolderLockTest, ALinkOrAFifoInPlaceOfTheLockFileIsRefused) {
         EXPECT_EQ(reader.WriteRefusal(), "no es un archivo normal, sino un enlace o un archivo especial");
     }
 }
+
+#endif
 
 TEST(WorkingFolderLockTest, AMissingWorkingFolderIsToldAsSuch) {
     test::TempDir base;

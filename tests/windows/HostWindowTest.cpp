@@ -347,6 +347,32 @@ TEST_F(HostWindowTest, AnErrorInsideARunReachesTheErrorBoxAndTheWindowStaysUsabl
     ExpectEnds();
 }
 
+// While another run holds the working folder (here the test itself, with the
+// lock that a run takes), the host's run is refused with the error box and
+// touches nothing; closing the window leaves 0 for the host.
+TEST_F(HostWindowTest, ARunRefusedBecauseAnotherHoldsTheFolderLeavesZero) {
+    const HANDLE lock = CreateFileW((kMtemp / L"VINDELEO.LCK").c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    OVERLAPPED first{};
+    ASSERT_TRUE(LockFileEx(lock, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &first));
+
+    Start(L"exportar " + Hex(host));
+    HWND window = WaitForEmbeddedWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NO_FATAL_FAILURE(AnswerFileDialog(L"escuela.xml"));
+    const Box box = AnswerBox();
+    EXPECT_EQ(Narrow(box.text).rfind("Otra ejecuci?n de Vindeleo est? trabajando en la carpeta C:\\MTEMP (", 0), 0u)
+        << Narrow(box.text);
+    EXPECT_EQ(box.icon, "stop");
+    EXPECT_EQ(test::FileNames(kMtemp), std::vector<std::string>{"VINDELEO.LCK"});
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ExpectEnds();
+    EXPECT_EQ(test::ReadFile(HostFile()), "[Transformadores]\r\nTransformado=0\r\n");
+    CloseHandle(lock);
+}
+
 // Help goes through HTML Help (Wine's hhctrl.ocx): the help button shows the
 // guide SIRAVEL.chm beside the program in HTML Help's window, captioned as
 // the guide's window definition says; F1 asks for help context 3, and HTML

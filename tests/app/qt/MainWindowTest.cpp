@@ -449,7 +449,7 @@ TEST_F(MainWindowTest, AnUnexpectedExceptionInARunIsShownAndTheWindowStaysUsable
         EXPECT_TRUE(form->isVisible());
         EXPECT_TRUE(Button(*form, "BExportar")->isEnabled());
         EXPECT_EQ(state.ResultCode, 0);
-        EXPECT_TRUE(test::FileNames(Working()).empty()) << "the run left files behind";
+        EXPECT_TRUE(test::Snapshot(Working()).empty()) << "the run left files behind";
     }
     dialogs.boxes.clear();
     dialogs.fileAnswers = {Sample()};
