@@ -23,19 +23,23 @@ std::error_code LastError() { return std::error_code(errno, std::generic_categor
 
 // Opens a plain file for reading: never through a link (ELOOP), never a
 // special file (ENXIO), and never waiting for a FIFO's writer.
-int OpenPlainFile(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+// The descriptor of a file just opened, or -1 (errno ENXIO) when it is not a
+// plain file, closed then.
+int KeepIfPlainFile(int fd) {
     if (fd < 0) return -1;
     struct stat status;
     int code = 0;
     if (::fstat(fd, &status) != 0) code = errno;
     else if (!S_ISREG(status.st_mode)) code = ENXIO;
-    if (code != 0) {
-        ::close(fd);
-        errno = code;
-        return -1;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (code == 0) return fd;
+    ::close(fd);
+    errno = code;
+    return -1;
+}
+
+int OpenPlainFile(const fs::path& path) {
+    const int fd = KeepIfPlainFile(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 }  // namespace
@@ -124,18 +128,7 @@ namespace {
 // never through a link, never a special file, never waiting for a FIFO.
 int OpenLockFile(const fs::path& path, bool forWriting) {
     const int access = forWriting ? O_RDWR | O_CREAT : O_RDONLY;
-    const int fd = ::open(path.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) return -1;
-    struct stat status;
-    int code = 0;
-    if (::fstat(fd, &status) != 0) code = errno;
-    else if (!S_ISREG(status.st_mode)) code = ENXIO;
-    if (code != 0) {
-        ::close(fd);
-        errno = code;
-        return -1;
-    }
-    return fd;
+    return KeepIfPlainFile(::open(path.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
 }
 
 bool IsWriteRefusal(int code) { return code == EACCES || code == EPERM || code == EROFS; }

@@ -57,11 +57,10 @@ FileFault FaultOfWin32(int code) {
     }
 }
 
-// Opens a plain file for reading: a reparse point (a symbolic link, a
-// junction) is opened as itself and refused, as is a device.
-HANDLE OpenForReading(const fs::path& path, DWORD share) {
-    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+// The handle of a file just opened as itself (FILE_FLAG_OPEN_REPARSE_POINT),
+// or INVALID_HANDLE_VALUE when it is a reparse point, a device or a folder,
+// closed then.
+HANDLE KeepIfPlainFile(HANDLE handle) {
     if (handle == INVALID_HANDLE_VALUE) return handle;
     BY_HANDLE_FILE_INFORMATION info{};
     DWORD refusal = 0;
@@ -73,6 +72,13 @@ HANDLE OpenForReading(const fs::path& path, DWORD share) {
     CloseHandle(handle);
     SetLastError(refusal);
     return INVALID_HANDLE_VALUE;
+}
+
+// Opens a plain file for reading: a reparse point (a symbolic link, a
+// junction) is opened as itself and refused, as is a device.
+HANDLE OpenForReading(const fs::path& path, DWORD share) {
+    return KeepIfPlainFile(CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
 }
 
 // Virus scanners, backup and indexing services open a file that has just been
@@ -277,21 +283,10 @@ namespace {
 // the opening): for writing (created when missing) or for reading; a reparse
 // point is opened as itself and refused, as is a device or a folder.
 HANDLE OpenLockFile(const fs::path& path, bool forWriting) {
-    const HANDLE handle = CreateFileW(path.c_str(), forWriting ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      forWriting ? OPEN_ALWAYS : OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return handle;
-    BY_HANDLE_FILE_INFORMATION info{};
-    DWORD refusal = 0;
-    if (GetFileType(handle) != FILE_TYPE_DISK) refusal = ERROR_BAD_FILE_TYPE;
-    else if (!GetFileInformationByHandle(handle, &info)) refusal = GetLastError();
-    else if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) refusal = ERROR_CANT_RESOLVE_FILENAME;
-    else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) refusal = ERROR_BAD_FILE_TYPE;
-    if (refusal == 0) return handle;
-    CloseHandle(handle);
-    SetLastError(refusal);
-    return INVALID_HANDLE_VALUE;
+    return KeepIfPlainFile(CreateFileW(path.c_str(), forWriting ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                       forWriting ? OPEN_ALWAYS : OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
 }
 
 bool IsWriteRefusal(DWORD code) { return code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT; }
