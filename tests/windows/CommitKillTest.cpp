@@ -39,12 +39,14 @@ using Clock = std::chrono::steady_clock;
 fs::path gCli, gSmallSchool, gLargeSchool;
 const fs::path kTables = "C:\\MTEMP";
 
-// The table files (.DBF, .MDX and the like) of a directory, by name.
+// The table files (.DBF, .MDX and the like) of a directory, by name; the
+// runs' lock file is no table.
 Files TableFiles(const fs::path& dir = kTables) {
     Files files;
     for (const auto& entry : fs::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file() && name[0] != '.') files[name] = test::ReadFile(entry.path());
+        if (entry.is_regular_file() && name[0] != '.' && name != "VINDELEO.LCK")
+            files[name] = test::ReadFile(entry.path());
     }
     return files;
 }
