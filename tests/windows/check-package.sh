@@ -2,7 +2,8 @@
 # Checks the Windows package that scripts/build-windows.sh left in the build:
 #  - package/ holds the programs (vindeleo.exe, vindeleo-cli.exe),
 #    NIVELEX.DBF and the help guide SIRAVEL.chm, and nothing else;
-#  - each program imports Windows' own DLLs only (everything else is linked in);
+#  - each program imports Windows' own DLLs only (everything else is linked in)
+#    and carries no debug information (kept in the build beside it);
 #  - vindeleo-windows-x64.zip holds exactly those files, byte for byte;
 #  - NIVELEX.DBF is what the Linux build writes, byte for byte but for the
 #    date of its last update (header bytes 1 to 3);
@@ -38,6 +39,13 @@ for program in "$package"/*.exe; do
     [ -n "$dll" ] || continue
     echo "$dll" | grep -qiE "$system_dll" || fail "$(basename "$program") necesita $dll, que no es de Windows"
   done <<<"$dlls"
+done
+
+# --- no debug information -----------------------------------------------------
+for program in "$package"/*.exe; do
+  sections=$(x86_64-w64-mingw32-objdump -h "$program" | awk '$2 ~ /^\.debug_/ { print $2 }' | tr '\n' ' ')
+  [ -z "$sections" ] || fail "$(basename "$program") lleva información de depuración: $sections"
+  [ -f "$windows/$(basename "$program").debug" ] || fail "falta $(basename "$program").debug en la compilación"
 done
 
 # --- the zip ------------------------------------------------------------------
