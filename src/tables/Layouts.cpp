@@ -1,5 +1,7 @@
 #include "tables/Layouts.h"
 
+#include "text/Messages.h"
+
 namespace vindeleo::layouts {
 
 namespace {
@@ -135,6 +137,12 @@ const std::vector<std::string>& RebuiltTableFiles() {
 const std::vector<std::string>& ObsoleteFiles() {
     static const std::vector<std::string> files = {std::string(tables::kJornadas) + ".DBF"};
     return files;
+}
+
+std::string StaffTableName(const std::string& table) {
+    for (const msg::TableTitle& title : msg::kTableTitles)
+        if (table == title.table) return title.title;
+    return table;
 }
 
 }  // namespace vindeleo

@@ -51,4 +51,8 @@ const std::vector<std::string>& RebuiltTables();
 const std::vector<std::string>& RebuiltTableFiles();
 const std::vector<std::string>& ObsoleteFiles();
 
+// A table of the working folder by the name staff use ("Profesores" for
+// PROFT); a table without one keeps its own name.
+std::string StaffTableName(const std::string& table);
+
 }  // namespace vindeleo

@@ -304,4 +304,17 @@ inline constexpr const char* kSaveDialogSuffix = "txt";
 inline constexpr const char* kYes = "&S\xED";
 inline constexpr const char* kNo = "&No";
 
+// The tables by the names staff use, in the order in which an import writes
+// them, then the old grid that imports take away.
+struct TableTitle {
+    const char* table;
+    const char* title;
+};
+inline constexpr TableTitle kTableTitles[] = {
+    {"ASIGNOMT", "Materias y actividades"}, {"PROFT", "Profesores"},  {"AULAT", "Aulas"},
+    {"CURSOST", "Cursos"},                  {"GRUPOST", "Grupos"},    {"ASIGT", "Asignaciones"},
+    {"DIASHORAST", "Horas"},                {"DIASHORAST2", "Tramos horarios"}, {"PERIODOS", "Periodos"},
+    {"JORNADAS", "Jornadas (tabla antigua)"},
+};
+
 }  // namespace vindeleo::msg
