@@ -10,6 +10,10 @@
 ;
 ; make-setup.sh also defines VINDELEO_FILES (the folder of the four files) and
 ; VINDELEO_UNINSTALLER_BUILT (uninstall.nsi, compiled).
+;
+; A folder without the timetable program's program file is questioned on the
+; folder page; an unattended installation installs there all the same and
+; notes it in %TEMP%\vindeleo-instalacion.log.
 
 !include "vindeleo.nsh"
 !include MUI2.nsh
@@ -54,6 +58,7 @@ Var FolderProposal
 !insertmacro MUI_PAGE_FINISH
 
 !insertmacro MUI_LANGUAGE "Spanish"
+!insertmacro VINDELEO_FOLDER_WORDS
 !insertmacro VINDELEO_VERSION_INFO "Instalación de Vindeleo"
 
 Function .onInit
@@ -73,6 +78,9 @@ Function .onInit
   ${EndIf}
 FunctionEnd
 
+; Why a folder without the timetable program is no place for Vindeleo.
+!define NO_TIMETABLE_PROGRAM "En la carpeta $INSTDIR no está Morvalen: no hay ningún archivo ${TIMETABLE_PROGRAM}. Morvalen solo encuentra Vindeleo en su propia carpeta."
+
 Function FolderPageLeave
   Call VindeleoRunsInFolder
   Pop $0
@@ -80,6 +88,43 @@ Function FolderPageLeave
     MessageBox MB_OK|MB_ICONEXCLAMATION "${RUNNING_MESSAGE}"
     Abort
   ${EndIf}
+  ${IfNot} ${FileExists} "$INSTDIR\${TIMETABLE_PROGRAM}"
+    MessageBox MB_YESNO|MB_ICONEXCLAMATION|MB_DEFBUTTON2 "${NO_TIMETABLE_PROGRAM}$\r$\n$\r$\n¿Quiere instalar Vindeleo en esa carpeta de todos modos?" IDYES +2
+    Abort
+  ${EndIf}
+FunctionEnd
+
+; A line shown among the details and appended to the setup's log.
+!macro VINDELEO_LOG TEXT
+  DetailPrint "${TEXT}"
+  Push "${TEXT}"
+  Call AppendToSetupLog
+!macroend
+
+;   Push TEXT / Call AppendToSetupLog
+; One line of UTF-16 text (what Notepad reads), the file begun with its byte
+; order mark when new. A log that cannot be written is no reason to stop.
+Function AppendToSetupLog
+  Exch $0
+  Push $1
+  Push $2
+  StrCpy $2 0
+  IfFileExists "${SETUP_LOG}" +2
+    StrCpy $2 1
+  ClearErrors
+  FileOpen $1 "${SETUP_LOG}" a
+  ${IfNot} ${Errors}
+    FileSeek $1 0 END
+    ${If} $2 = 1
+      FileWriteWord $1 0xFEFF
+    ${EndIf}
+    FileWriteUTF16LE $1 "$0$\r$\n"
+    FileClose $1
+  ${EndIf}
+  ClearErrors
+  Pop $2
+  Pop $1
+  Pop $0
 FunctionEnd
 
 !macro INSTALL_FILE NAME
@@ -104,9 +149,16 @@ Section "Vindeleo"
   Pop $0
   ${If} $0 = 1
     MessageBox MB_OK|MB_ICONSTOP "${RUNNING_MESSAGE}" /SD IDOK
-    DetailPrint "Vindeleo está abierto desde $INSTDIR: no se instala."
+    !insertmacro VINDELEO_LOG "Vindeleo está abierto desde $INSTDIR: no se instala."
     SetErrorLevel ${EXIT_FAILED}
     Abort
+  ${EndIf}
+
+  ; An unattended installation goes where /D= says: the warning of the
+  ; folder page goes to the details and the log instead.
+  ${If} ${Silent}
+  ${AndIfNot} ${FileExists} "$INSTDIR\${TIMETABLE_PROGRAM}"
+    !insertmacro VINDELEO_LOG "ATENCIÓN - ${NO_TIMETABLE_PROGRAM} Vindeleo se instala allí igualmente."
   ${EndIf}
 
   SetOutPath "$INSTDIR"
@@ -142,6 +194,7 @@ Section "Vindeleo"
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
   ${If} ${Errors}
     MessageBox MB_OK|MB_ICONSTOP "No se pudo completar la instalación en $INSTDIR." /SD IDOK
+    !insertmacro VINDELEO_LOG "No se pudo completar la instalación en $INSTDIR."
     SetErrorLevel ${EXIT_FAILED}
     Abort
   ${EndIf}

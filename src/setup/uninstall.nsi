@@ -51,6 +51,7 @@ ShowInstDetails show
 !insertmacro MUI_PAGE_FINISH
 
 !insertmacro MUI_LANGUAGE "Spanish"
+!insertmacro VINDELEO_FOLDER_WORDS
 !insertmacro VINDELEO_VERSION_INFO "Desinstalación de Vindeleo"
 
 Var Registered

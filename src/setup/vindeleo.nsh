@@ -24,6 +24,36 @@ SetCompressor /SOLID lzma
 !define RUNNING_MESSAGE "Vindeleo está abierto desde la carpeta $INSTDIR.$\r$\n$\r$\nCiérrelo (y cierre Morvalen si lo abrió él) y vuelva a intentarlo."
 ; Exit codes: 0 done, 1 cancelled by the user (NSIS's own), 2 refused or failed.
 !define EXIT_FAILED 2
+; The timetable program's own program file: a folder without it is not the
+; timetable program's folder.
+!define TIMETABLE_PROGRAM "Morvalen.exe"
+; Where the setup program notes what an unattended installation should know
+; (the installer has no log of its own): the temporary folder of whoever runs it.
+!define SETUP_LOG "$TEMP\vindeleo-instalacion.log"
+
+; Vindeleo's own pictures on the installer's pages instead of the installer's
+; stock ones (make-setup.sh draws them into the folder VINDELEO_PICTURES).
+!define MUI_HEADERIMAGE
+!define MUI_HEADERIMAGE_RIGHT
+!define MUI_HEADERIMAGE_BITMAP "${VINDELEO_PICTURES}\cabecera.bmp"
+!define MUI_HEADERIMAGE_UNBITMAP "${VINDELEO_PICTURES}\cabecera.bmp"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${VINDELEO_PICTURES}\lateral.bmp"
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${VINDELEO_PICTURES}\lateral.bmp"
+
+; The installer's own texts that say "directorio", as the rest of Vindeleo
+; says it: "carpeta". Inserted after MUI_LANGUAGE.
+!macro VINDELEO_FOLDER_WORDS
+  LangString ^DirText ${LANG_SPANISH} "Vindeleo se instalará en esta carpeta. Para instalarlo en otra, presione Examinar y elíjala. $_CLICK"
+  LangString ^DirSubText ${LANG_SPANISH} "Carpeta de destino"
+  LangString ^DirBrowseText ${LANG_SPANISH} "Elija la carpeta en la que instalar $(^NameDA):"
+  LangString ^UnDirText ${LANG_SPANISH} "Vindeleo se desinstalará de esta carpeta. $_CLICK"
+  LangString ^UnDirBrowseText ${LANG_SPANISH} "Elija la carpeta de la que desinstalar $(^NameDA):"
+  LangString ^UninstallingText ${LANG_SPANISH} "$(^NameDA) se desinstalará de esta carpeta. $_CLICK"
+  LangString ^CreateFolder ${LANG_SPANISH} "Creando carpeta: "
+  LangString ^OutputFolder ${LANG_SPANISH} "Carpeta de salida: "
+  LangString ^RemoveFolder ${LANG_SPANISH} "Eliminar carpeta: "
+!macroend
+
 
 ; The files that go into the timetable program's folder, each named once:
 ; !insertmacro VINDELEO_FOR_EACH_FILE MACRO calls MACRO with each name.

@@ -353,6 +353,9 @@ TEST(HelpGuideInstallationTest, NamesWhatTheSetupProgramInstallsAsItsScriptsDefi
 
     const std::string uninstaller = defined(shared, "UNINSTALLER");
     const std::string folder = defined(installer, "DEFAULT_FOLDER");
+    EXPECT_TRUE(onPage("<code>" + defined(shared, "TIMETABLE_PROGRAM") + "</code>"));
+    const std::string log = defined(shared, "SETUP_LOG");
+    EXPECT_TRUE(log.starts_with("$TEMP\\") && onPage("<code>%TEMP%" + log.substr(5) + "</code>")) << log;
     EXPECT_TRUE(onPage("<code>" + uninstaller + "</code>"));
     EXPECT_TRUE(onPage("<code>" + folder + "</code>"));
     EXPECT_TRUE(onPage("setup.exe /S /D=" + folder));

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -205,8 +206,9 @@ public:
 
     std::optional<DWORD> Exit() { return WaitForExit(process_, test::kWaitMs); }
 
-    // The texts of the installer's next message box, answered with `answer`.
-    std::wstring AnswerBox(int answer) const {
+    // The texts of the installer's next message box, answered with `answer`;
+    // its default button's id in `defaultButton` when asked for.
+    std::wstring AnswerBox(int answer, int* defaultButton = nullptr) const {
         HWND box = PumpUntil<HWND>([&]() -> std::optional<HWND> {
                        for (HWND window : TopLevelWindows(process_.dwProcessId))
                            if (window != window_ && ClassOf(window) == L"#32770") return window;
@@ -218,6 +220,10 @@ public:
         }
         std::wstring texts;
         for (HWND control : Descendants(box)) texts += Text(control) + L"\n";
+        if (defaultButton) {
+            const LRESULT id = SendMessageW(box, DM_GETDEFID, 0, 0);
+            *defaultButton = HIWORD(id) == DC_HASDEFID ? LOWORD(id) : 0;
+        }
         PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
         EXPECT_TRUE(PumpUntil<bool>([&]() -> std::optional<bool> {
             if (!IsWindow(box) || !IsWindowVisible(box)) return true;
@@ -242,9 +248,32 @@ private:
 
 constexpr int kFolderField = 1019;  // NSIS's folder page: the folder's edit field
 
+// What the setup program notes for an unattended installation, as text.
+std::wstring SetupLog() {
+    wchar_t temporary[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH + 1, temporary);
+    const std::string bytes = test::ReadFile(fs::path(temporary) / L"vindeleo-instalacion.log");
+    if (bytes.size() < 2 || bytes.compare(0, 2, "\xFF\xFE") != 0) return {};
+    std::wstring text((bytes.size() - 2) / 2, L'\0');
+    std::memcpy(text.data(), bytes.data() + 2, text.size() * 2);
+    return text;
+}
+
+void RemoveSetupLog() {
+    wchar_t temporary[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH + 1, temporary);
+    std::error_code ignored;
+    fs::remove(fs::path(temporary) / L"vindeleo-instalacion.log", ignored);
+}
+
+const std::wstring kNoTimetableProgram = L"no está Morvalen: no hay ningún archivo Morvalen.exe.";
+
 class SetupTest : public ::testing::Test {
 protected:
-    void SetUp() override { RemoveEverything(); }
+    void SetUp() override {
+        RemoveEverything();
+        RemoveSetupLog();
+    }
     void TearDown() override { RemoveEverything(); }
 
     // No installation, no folders of the tests', an empty C:\MTEMP.
@@ -319,6 +348,7 @@ TEST_F(SetupTest, ASilentInstallRunsInTheTimetableProgramsFolderAndItsUninstallL
     ExpectFilesOf(gPackage);
     ExpectEntry(gVersion);
     ExpectStartMenuEntries();
+    EXPECT_EQ(SetupLog().find(kNoTimetableProgram), std::wstring::npos) << "a warning for Morvalen's own folder";
     auto others = test::SnapshotWithTimes(kFolder);
     for (const char* name : kFiles) others.erase(name);
     others.erase(kUninstaller);
@@ -398,8 +428,12 @@ TEST_F(SetupTest, AnUpgradeReplacesAnOlderBuildInItsFolderUnlessThatOneIsRunning
 }
 
 TEST_F(SetupTest, AnUninstallStoppedByAFileHeldOpenKeepsTheEntryAndALaterOneRemovesTheFolderItLeavesEmpty) {
+    // A folder without the timetable program: installed where /D= says, and
+    // the folder page's warning noted in the setup's log.
     const fs::path folder = L"C:\\Vindeleo";
     ASSERT_EQ(InstallSilently(gSetup, folder), 0u);
+    EXPECT_NE(SetupLog().find(L"ATENCIÓN - En la carpeta C:\\Vindeleo " + kNoTimetableProgram), std::wstring::npos)
+        << test::Narrow(SetupLog());
     ExpectFilesOf(gPackage, folder);
     ExpectEntry(gVersion, folder);
     ExpectStartMenuEntries(folder);
@@ -467,7 +501,19 @@ TEST_F(SetupTest, TheInteractiveInstallersPagesAreInSpanishAndProposeTheFolder) 
         std::wstring proposed = setup.Field(kFolderField);
         if (proposed.ends_with(L'\\')) proposed.pop_back();
         EXPECT_EQ(proposed, earlier.wstring());
-        setup.Press(IDOK);  // Instalar; the finish page follows by itself
+        // That folder lacks the timetable program: asked, "No" by default,
+        // which keeps the folder page; "Sí" installs there all the same.
+        setup.Press(IDOK);  // Instalar
+        int defaultButton = 0;
+        const std::wstring question = setup.AnswerBox(IDNO, &defaultButton);
+        EXPECT_NE(question.find(L"En la carpeta C:\\Vindeleo " + kNoTimetableProgram), std::wstring::npos)
+            << test::Narrow(question);
+        EXPECT_NE(question.find(L"¿Quiere instalar Vindeleo en esa carpeta de todos modos?"), std::wstring::npos);
+        EXPECT_EQ(defaultButton, IDNO);
+        EXPECT_EQ(setup.Missing({L"Carpeta de Morvalen"}), std::vector<std::wstring>()) << "not on the folder page";
+        EXPECT_FALSE(fs::exists(earlier / "vindeleo.exe"));
+        setup.Press(IDOK);  // Instalar
+        setup.AnswerBox(IDYES);  // the finish page follows by itself
         ASSERT_EQ(setup.Missing({L"Vindeleo " + gVersion + L" está instalado", L"Abrir la ayuda de Vindeleo",
                                  L"&Terminar"},
                                 kProgramWaitMs),
