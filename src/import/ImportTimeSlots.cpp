@@ -30,7 +30,9 @@ std::string ChooseTemplate(ImportContext& context) {
     const std::vector<Row> templates = context.Document.Rows(xml::kJornadasEscolares);
     if (templates.size() <= 1) return templates.empty() ? std::string() : templates.front().Trimmed(0);
     context.State.TemplateCode.clear();
-    TemplateChooser chooser(context.State.DocumentFile);
+    // The check's report is told through the context; an import has none.
+    TemplateChooser chooser(context.State.DocumentFile,
+                            context.Report ? ChooserPurpose::Check : ChooserPurpose::Apply);
     return context.Ui.ChooseTemplate(chooser);
 }
 

@@ -9,6 +9,7 @@
 
 #include "document/XmlNames.h"
 #include "platform/PathText.h"
+#include "text/Messages.h"
 
 namespace vindeleo {
 
@@ -21,7 +22,12 @@ std::string TrimControls(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
-TemplateChooser::TemplateChooser(std::filesystem::path document) : documentFile_(std::move(document)) {}
+TemplateChooser::TemplateChooser(std::filesystem::path document, ChooserPurpose purpose)
+    : documentFile_(std::move(document)), purpose_(purpose) {}
+
+const char* TemplateChooser::Prompt() const {
+    return purpose_ == ChooserPurpose::Check ? msg::kChooserPromptCheck : msg::kChooserPrompt;
+}
 
 void TemplateChooser::FormActivate() {
     // A file that does not load leaves the document empty: no rows anywhere.

@@ -12,9 +12,16 @@
 
 namespace vindeleo {
 
+// What the chosen template is for: the import applies it to the timetable
+// program's tables, the check only reports what that would do.
+enum class ChooserPurpose { Apply, Check };
+
 class TemplateChooser {
 public:
-    explicit TemplateChooser(std::filesystem::path document);
+    explicit TemplateChooser(std::filesystem::path document, ChooserPurpose purpose = ChooserPurpose::Apply);
+
+    // The sentence above the combo box, which says what the choice is for.
+    const char* Prompt() const;
 
     // Loads the document again, lists the template codes when there are two
     // or more templates, selects the first code and refreshes.
@@ -35,6 +42,7 @@ public:
 
 private:
     std::filesystem::path documentFile_;
+    ChooserPurpose purpose_;
     ExchangeDocument document_;
     std::vector<std::string> comboItems_;
     std::string comboText_;

@@ -126,6 +126,7 @@ TEST_F(ImportCheckTest, ReportsWhatTheImportWouldDo) {
     EXPECT_TRUE(fs::is_empty(Temporary())) << "the scratch folder is removed";
     EXPECT_TRUE(ui.messages.empty()) << "no \"Proceso finalizado\"";
     EXPECT_EQ(ui.templateDialogs, 1);
+    EXPECT_EQ(ui.templatePrompt, "Seleccione la Plantilla Horaria que quiere comprobar.");
     EXPECT_FALSE(ui.busy);
     EXPECT_EQ(state.ResultCode, 0);
     EXPECT_TRUE(state.RunButtonsEnabled);

@@ -48,6 +48,8 @@ TEST(TimeSlots, WorkedExample) {
     ImportTimeSlots(school.Context());
 
     EXPECT_EQ(school.Ui().templateDialogs, 1);
+    EXPECT_EQ(school.Ui().templatePrompt,
+              "Seleccione la Plantilla Horaria que quiere aplicar a su Horario en Morvalen.");
     EXPECT_EQ(school.State().TemplateCode, "A");
 
     const auto slots = ReadWithDbfread(school.Tables() / "DIASHORAST2.DBF");

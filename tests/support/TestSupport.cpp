@@ -97,6 +97,7 @@ std::map<std::string, std::string> SnapshotWithTimes(const fs::path& dir) {
 
 std::string RecordingUi::ChooseTemplate(TemplateChooser& chooser) {
     ++templateDialogs;
+    templatePrompt = chooser.Prompt();
     chooser.FormActivate();
     if (templateAnswer) chooser.ComboBoxPlantillaChange(*templateAnswer);
     return chooser.Close();

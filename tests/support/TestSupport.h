@@ -85,6 +85,7 @@ public:
     std::vector<std::string> messages;
     std::vector<std::string> errors;
     int templateDialogs = 0;
+    std::string templatePrompt;  // the last chooser's sentence above its combo box
     bool busy = false;
     bool closed = false;
 

@@ -49,7 +49,7 @@ TPlantillas::TPlantillas(TemplateChooser& chooser, QWidget* owner, std::function
     panel->setGeometry(PlaceOf(layout::kPanel));
 
     QLabel* prompt =
-        PlacedLabel(FromText(msg::kChooserPrompt), DesignFont(design::kPromptFont), layout::kLabelPlantillas, panel);
+        PlacedLabel(FromText(chooser.Prompt()), DesignFont(design::kPromptFont), layout::kLabelPlantillas, panel);
     prompt->setObjectName(QStringLiteral("LabelPlantillas"));
     prompt->setWordWrap(true);
 

@@ -71,7 +71,7 @@ void TPlantillas::Create(HWND owner) {
     SetClientSize(window_, layout::kClientWidth, layout::kClientHeight);
 
     panel_ = CreateGradientPanel(window_, design::kWarmGradient, layout::kPanel);
-    PlacedControl(panel_, L"STATIC", msg::kChooserPrompt, 0, kPrompt, layout::kLabelPlantillas, promptFont_.get());
+    PlacedControl(panel_, L"STATIC", chooser_.Prompt(), 0, kPrompt, layout::kLabelPlantillas, promptFont_.get());
     design::Box combo = layout::kComboBoxPlantilla;
     combo.height = kDroppedComboHeight;
     ComboBoxPlantilla = PlacedControl(panel_, L"COMBOBOX", "", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP,
