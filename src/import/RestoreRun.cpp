@@ -9,6 +9,7 @@
 #include "session/RunSupport.h"
 #include "session/RunUi.h"
 #include "import/ImportSteps.h"
+#include "import/RestorePreview.h"
 #include "platform/Files.h"
 #include "platform/PathText.h"
 #include "tables/FileReason.h"
@@ -51,6 +52,29 @@ std::vector<int> KeptFileOfEach(const std::vector<std::string>& names, const Kep
         chosen.push_back(index);
     }
     return chosen;
+}
+
+// The tables of a restore with one outcome, by the names staff use.
+std::string TablesWith(const std::vector<TableRestore>& preview, TableRestore::Outcome outcome) {
+    std::string names;
+    for (const TableRestore& table : preview)
+        if (table.outcome == outcome) names += (names.empty() ? "" : ", ") + StaffTableName(table.table);
+    return names;
+}
+
+// Which tables a restore put back and which it removed.
+std::string RestoreOutcome(const std::vector<TableRestore>& preview) {
+    const std::string putBack = TablesWith(preview, TableRestore::Outcome::PutBack);
+    const std::string removed = TablesWith(preview, TableRestore::Outcome::Removed);
+    return (putBack.empty() ? "" : Format(msg::kRestoredPutBack, putBack)) +
+           (removed.empty() ? "" : Format(msg::kRestoredRemoved, removed));
+}
+
+// The date and time of a copy of the working folder as the list shows it.
+std::string WhenOfCopy(const fs::path& working, const std::string& label) {
+    for (const KeptCopy& copy : ListCopies(working))
+        if (copy.label == label) return copy.When();
+    return KeptCopy{label}.When();
 }
 
 }  // namespace
@@ -105,9 +129,11 @@ std::string PutBackCopy(ModuleState& state, const std::string& label) {
                                dbf::AdviceText(error)));
         replaced.push_back(file.name);
     }
+    // What the commit will do, read before it does it.
+    const std::vector<TableRestore> preview = PreviewRestore(working, copy);
     const std::string newLabel = staged.Commit(replaced, {}, CopyOrigin{{}, {}, label});
     state.ResultCode = 1;
-    return Format(msg::kRestored, label, newLabel);
+    return Format(msg::kRestored, copy.When(), RestoreOutcome(preview), WhenOfCopy(working, newLabel));
 }
 
 }  // namespace

@@ -24,14 +24,6 @@ std::string DocumentFileName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// "yyyymmdd-hhmmss" (and a "-n" after it) as "dd/mm/yyyy hh:mm:ss": the
-// moment of a copy whose description cannot be read.
-std::string WhenOfLabel(const std::string& label) {
-    if (label.size() < 15) return {};
-    return label.substr(6, 2) + "/" + label.substr(4, 2) + "/" + label.substr(0, 4) + " " + label.substr(9, 2) + ":" +
-           label.substr(11, 2) + ":" + label.substr(13, 2);
-}
-
 }  // namespace
 
 bool AsksForCopiesWindow(const std::vector<std::string>& arguments) {
@@ -50,7 +42,7 @@ std::vector<CopyRow> ListCopyRows(const fs::path& workingDirectory) {
     for (const KeptCopy& copy : ListCopies(workingDirectory)) {
         CopyRow row;
         row.label = copy.label;
-        row.when = copy.when.empty() ? WhenOfLabel(copy.label) : copy.when;
+        row.when = copy.When();
         row.source = copy.origin.restoredFrom.empty() ? DocumentFileName(copy.origin.document)
                                                       : Format(msg::kCopyOfRestore, copy.origin.restoredFrom);
         row.tables = copy.TableCount();

@@ -466,6 +466,13 @@ void CheckCopiesFolder(const fs::path& workingDirectory) {
         throw Error(Format(msg::kCopiesNotAFolder, PathText(copies)));
 }
 
+std::string KeptCopy::When() const {
+    if (!when.empty() || label.size() < 15) return when;
+    // "yyyymmdd-hhmmss" (and a "-n" after it).
+    return label.substr(6, 2) + "/" + label.substr(4, 2) + "/" + label.substr(0, 4) + " " + label.substr(9, 2) + ":" +
+           label.substr(11, 2) + ":" + label.substr(13, 2);
+}
+
 bool IsCopyLabel(const std::string& text) {
     auto digits = [&](std::size_t from, std::size_t count) {
         return std::all_of(text.begin() + from, text.begin() + from + count,

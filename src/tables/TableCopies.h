@@ -79,6 +79,9 @@ struct KeptCopy {
     std::string fault;
 
     bool IsWhole() const { return fault.empty(); }
+    // The moment of its run as staff read it (dd/mm/yyyy hh:mm:ss): from its
+    // description, or from its label when the description cannot be read.
+    std::string When() const;
     // The number of tables kept: its .DBF files.
     int TableCount() const;
 };

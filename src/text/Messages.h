@@ -145,9 +145,14 @@ inline constexpr const char* kUnknownCopy =
 // printf-style: label, what is wrong with it.
 inline constexpr const char* kCopyNotWhole =
     "ATENCI\xD3N - La copia %s no se puede restaurar: %s. Las tablas no se han tocado; elija otra copia de la lista";
-// printf-style: the label put back, the label of the copy of the tables it replaced.
+// printf-style: the date and time of the copy put back (as the list of copies
+// shows it), what it did (kRestoredPutBack, kRestoredRemoved), the date and
+// time of the copy that keeps the tables it replaced.
 inline constexpr const char* kRestored =
-    "Restaurada la copia %s. Las tablas que sustituye se guardan en la copia %s";
+    "Restaurada la copia del %s.%s Las tablas de antes de restaurarla se guardan en la copia del %s.";
+// printf-style: the tables, by the names staff use, separated by commas.
+inline constexpr const char* kRestoredPutBack = " Vuelven las tablas de la copia: %s.";
+inline constexpr const char* kRestoredRemoved = " Se han quitado, porque la copia no las tiene: %s.";
 // What can be wrong with a copy; printf-style: a file's name.
 inline constexpr const char* kCopyNoDescription = "falta su descripci\xF3n COPIA.TXT o no se puede leer";
 inline constexpr const char* kCopyBadDescription = "su descripci\xF3n COPIA.TXT est\xE1 da\xF1" "ada";
@@ -294,6 +299,8 @@ inline constexpr const char* kFileDialogSuffix = "xml";
 inline constexpr const char* kChooserCaption = "Plantillas Horarias";
 inline constexpr const char* kChooserPrompt =
     "Seleccione la Plantilla Horaria que quiere aplicar a su Horario en Morvalen.";
+// The chooser opened by the check of a document, which applies nothing.
+inline constexpr const char* kChooserPromptCheck = "Seleccione la Plantilla Horaria que quiere comprobar.";
 inline constexpr const char* kChooserHours = "HORAS";
 inline constexpr const char* kChooserNone = "-";
 inline constexpr const char* kContinue = "Continuar";

@@ -490,7 +490,7 @@ TEST_F(CliTest, RestorePutsBackTheTablesThatAnImportReplaced) {
 
     listing = Cli("restore");
     ASSERT_EQ(listing.exitCode, 0) << listing.err;
-    const std::regex line("(\\d{8}-\\d{6}(-\\d+)?)  \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d  (.*)  (\\d+) tablas?");
+    const std::regex line("(\\d{8}-\\d{6}(-\\d+)?)  (\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d)  (.*)  (\\d+) tablas?");
     std::vector<std::string> lines;
     for (std::istringstream in(listing.out); std::getline(in, lines.emplace_back());) {}
     lines.pop_back();
@@ -498,10 +498,10 @@ TEST_F(CliTest, RestorePutsBackTheTablesThatAnImportReplaced) {
     std::smatch b, a;
     ASSERT_TRUE(std::regex_match(lines[0], b, line)) << lines[0];
     ASSERT_TRUE(std::regex_match(lines[1], a, line)) << lines[1];
-    EXPECT_EQ(b[3], "b.xml");
-    EXPECT_EQ(b[4], "9");  // the nine tables that A built
-    EXPECT_EQ(a[3], "a.xml");
-    EXPECT_EQ(a[4], "1");  // JORNADAS
+    EXPECT_EQ(b[4], "b.xml");
+    EXPECT_EQ(b[5], "9");  // the nine tables that A built
+    EXPECT_EQ(a[4], "a.xml");
+    EXPECT_EQ(a[5], "1");  // JORNADAS
     EXPECT_TRUE(lines[0].ends_with(" 9 tablas")) << lines[0];
     EXPECT_TRUE(lines[1].ends_with(" 1 tabla")) << lines[1];  // one table, in the singular
     const std::string copyOfB = b[1];
@@ -511,8 +511,15 @@ TEST_F(CliTest, RestorePutsBackTheTablesThatAnImportReplaced) {
     EXPECT_EQ(WorkingTables(Tables()), afterA);
     const std::vector<std::string> labels = ListedLabels(Cli("restore").out);
     ASSERT_EQ(labels.size(), 3u);
-    EXPECT_EQ(restored.out, "Restaurada la copia " + copyOfB + ". Las tablas que sustituye se guardan en la copia " +
-                                labels[0] + "\n");
+    // Named by the dates that the listing shows, with the tables put back.
+    std::smatch newest;
+    const std::string newestLine = Cli("restore").out.substr(0, Cli("restore").out.find('\n'));
+    ASSERT_TRUE(std::regex_match(newestLine, newest, line)) << newestLine;
+    EXPECT_EQ(restored.out, "Restaurada la copia del " + b[3].str() +
+                                ". Vuelven las tablas de la copia: Materias y actividades, Profesores, Aulas, Cursos, "
+                                "Grupos, Asignaciones, Horas, Tramos horarios, Periodos. Las tablas de antes de "
+                                "restaurarla se guardan en la copia del " +
+                                newest[3].str() + ".\n");
     EXPECT_NE(Cli("restore").out.find(labels[0] + "  "), std::string::npos);
     EXPECT_NE(Cli("restore").out.find("  restauraci\xC3\xB3n de " + copyOfB + "  9 tablas"), std::string::npos);
 

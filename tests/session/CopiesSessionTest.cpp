@@ -140,8 +140,14 @@ TEST_F(CopiesSessionTest, RestoreAnsweredYesPutsBackTheCopyAndListsTheNewOne) {
     const std::vector<CopyRow>& rows = session.Rows();
     ASSERT_EQ(rows.size(), 3u);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0], "Restaurada la copia " + older.label + ". Las tablas que sustituye se guardan en la copia " +
-                                  rows[0].label);
+    // Named by the list's dates, with what came back and what went: the copy
+    // from before the first import holds none of the tables it created.
+    EXPECT_EQ(ui.messages[0], "Restaurada la copia del " + older.when +
+                                  ". Vuelven las tablas de la copia: Jornadas (tabla antigua). Se han quitado, porque la "
+                                  "copia no las tiene: Materias y actividades, Profesores, Aulas, Cursos, Grupos, "
+                                  "Asignaciones, Horas, Tramos horarios, Periodos. Las tablas de antes de restaurarla se "
+                                  "guardan en la copia del " +
+                                  rows[0].when + ".");
     EXPECT_EQ(CopyRowTexts(rows[0])[1], "restauraci\xF3n de " + older.label);
     EXPECT_EQ(Tables(Working() / "COPIAS" / rows[0].label), afterB);
 

@@ -240,8 +240,8 @@ TEST_F(CopiesWindowTest, RestaurarOnTheOlderCopyAnsweredNoThenYes) {
     const test::Box told = AnswerBox();
     const std::vector<CopyRow> copies = Copies();
     ASSERT_EQ(copies.size(), 3u);
-    EXPECT_EQ(Utf8(told.text), "Restaurada la copia " + older.label +
-                                   ". Las tablas que sustituye se guardan en la copia " + copies[0].label);
+    EXPECT_TRUE(Utf8(told.text).starts_with("Restaurada la copia del " + older.when + ".")) << Utf8(told.text);
+    EXPECT_TRUE(Utf8(told.text).ends_with(" se guardan en la copia del " + copies[0].when + ".")) << Utf8(told.text);
     EXPECT_FALSE(told.hasIcon);
     EXPECT_EQ(Tables(kMtemp), copied);  // byte for byte the copy: the old grid, no table of the imports
     EXPECT_EQ(copied, (std::map<std::string, std::string>{{"JORNADAS.DBF", "an old grid that the import takes away"}}));

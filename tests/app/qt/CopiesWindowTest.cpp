@@ -167,6 +167,7 @@ TEST_F(CopiesWindowTest, TheWindowListsTheCopiesNewestFirst) {
 TEST_F(CopiesWindowTest, RestaurarAnsweredYesPutsBackTheOlderCopyAndNoTouchesNothing) {
     auto form = Open();
     const std::string older = form->Session().Rows()[1].label;
+    const std::string olderWhen = form->Session().Rows()[1].when;
     const auto copied = Tables(Working() / "COPIAS" / older);
     const QString when = Rows(*form)[1].section('|', 0, 0);
 
@@ -192,9 +193,11 @@ TEST_F(CopiesWindowTest, RestaurarAnsweredYesPutsBackTheOlderCopyAndNoTouchesNot
     EXPECT_EQ(copied, (std::map<std::string, std::string>{{"JORNADAS.DBF", "an old grid that the import takes away"}}));
     const QStringList rows = Rows(*form);
     ASSERT_EQ(rows.size(), 3);
-    const std::string newest = form->Session().Rows()[0].label;
-    EXPECT_EQ(dialogs.boxes[2].text.toStdString(), "Restaurada la copia " + older +
-                                                       ". Las tablas que sustituye se guardan en la copia " + newest);
+    const std::string newest = form->Session().Rows()[0].when;
+    EXPECT_TRUE(dialogs.boxes[2].text.startsWith(QString::fromStdString("Restaurada la copia del " + olderWhen + ".")))
+        << dialogs.boxes[2].text.toStdString();
+    EXPECT_TRUE(dialogs.boxes[2].text.endsWith(QString::fromStdString(" se guardan en la copia del " + newest + ".")))
+        << dialogs.boxes[2].text.toStdString();
     EXPECT_FALSE(dialogs.boxes[2].cursor.has_value());
     EXPECT_TRUE(rows[0].endsWith(QString::fromStdString("|restauraci\u00f3n de " + older + "|9|"))) << rows[0].toStdString();
     EXPECT_FALSE(QApplication::overrideCursor());
