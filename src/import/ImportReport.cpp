@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "document/ExchangeDocument.h"
+#include "import/StepRows.h"
 #include "tables/Layouts.h"
 #include "text/Format.h"
 #include "text/Messages.h"
@@ -88,7 +89,7 @@ std::string Positions(const std::vector<std::size_t>& positions) {
 }  // namespace
 
 bool TakesRow(ImportReport* report, std::string_view section, std::size_t rowNumber, const Row& row,
-              std::initializer_list<std::size_t> positions) {
+              std::span<const RowPosition> positions) {
     const bool taken = row.ValueCount() >= 2;
     if (report && taken) report->RowRead(section, rowNumber, row, positions);
     if (report && !taken) report->RowSkipped(section, rowNumber, row);
@@ -108,8 +109,9 @@ void ImportReport::RowSkipped(std::string_view section, std::size_t rowNumber, c
 }
 
 void ImportReport::RowRead(std::string_view section, std::size_t rowNumber, const Row& row,
-                           std::initializer_list<std::size_t> positions) {
-    for (const std::size_t position : positions) {
+                           std::span<const RowPosition> positions) {
+    for (const RowPosition read : positions) {
+        const std::size_t position = read.index;
         if (position >= row.ValueCount()) {
             ShortRow& shortRow = shortRows_[{SectionIndex(section), rowNumber}];
             shortRow.values = row.ValueCount();
@@ -208,8 +210,8 @@ void ImportReport::AddNoAssignmentLines(std::vector<std::string>& lines) const {
 void ImportReport::AddLevelLines(std::vector<std::string>& lines) const {
     lines.push_back(Format(msg::kCheckLevels, courses_.size()));
     for (const Course& course : courses_)
-        lines.push_back(kItem + Format(course.listed ? msg::kCheckLevelLineEmpty : msg::kCheckLevelLine, course.key,
-                                       course.name));
+        lines.push_back(kItem + (course.listed ? Format(msg::kCheckLevelLineEmpty, course.key, course.name)
+                                               : Format(msg::kCheckLevelLine, course.key, course.name)));
     if (courses_.empty()) lines.push_back(kItem + msg::kCheckNone);
 }
 
@@ -238,10 +240,14 @@ void ImportReport::AddShortRowLines(std::vector<std::string>& lines) const {
     lines.push_back(Format(msg::kCheckShortRows, shortRows_.size()));
     for (const auto& [key, row] : shortRows_) {
         const std::string& section = sections_[key.first];
-        lines.push_back(kItem + (row.skipped ? Format(msg::kCheckRowSkipped, section, key.second, row.values)
-                                             : Format(row.missing.size() == 1 ? msg::kCheckRowMissingOne
-                                                                              : msg::kCheckRowMissing,
-                                                      section, key.second, row.values, Positions(row.missing))));
+        if (row.skipped)
+            lines.push_back(kItem + Format(msg::kCheckRowSkipped, section, key.second, row.values));
+        else if (row.missing.size() == 1)
+            lines.push_back(kItem +
+                            Format(msg::kCheckRowMissingOne, section, key.second, row.values, Positions(row.missing)));
+        else
+            lines.push_back(kItem +
+                            Format(msg::kCheckRowMissing, section, key.second, row.values, Positions(row.missing)));
     }
     if (shortRows_.empty()) lines.push_back(kItem + msg::kCheckNoneFeminine);
 }
