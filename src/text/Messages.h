@@ -201,6 +201,17 @@ inline constexpr const char* kCheckCannotReadTable = In1252<"No se puede leer la
 inline constexpr const char* kCheckTableHeld = In1252<
     "{}: otro programa la tiene abierta, y la importación se pararía sin cambiar nada. Cierre Morvalen antes de "
     "importar">;
+// Who arrives and who goes with the import, by name, after the tables.
+inline constexpr const char* kCheckChanges = In1252<
+    "Quién llega y quién se va con la importación (comparado con las tablas de ahora):">;
+// Its fields: the table's name for staff, how many.
+inline constexpr const char* kCheckArriving = In1252<"{} que llegan ({}):">;
+inline constexpr const char* kCheckLeaving = In1252<"{} que ya no estarán ({}):">;
+// Its fields: how many names are not listed.
+inline constexpr const char* kCheckMoreNames = In1252<"y {} más">;
+inline constexpr const char* kCheckNoNamedChanges = In1252<"ningún cambio">;
+// Its fields: the table's name for staff, why its working table cannot be compared.
+inline constexpr const char* kCheckNotCompared = In1252<"{}: no se pueden comparar ({})">;
 // Its fields: how many.
 inline constexpr const char* kCheckCodes = In1252<"Códigos que cambian o se crean al importar ({}):">;
 // Its fields: kind, name, code kept, origin.

@@ -139,6 +139,13 @@ inline constexpr const char* kCheckCannotReadTable = "No se puede leer la tabla 
 inline constexpr const char* kCheckTableHeld =
     "%s: otro programa la tiene abierta, y la importaci\xF3n se parar\xED" "a sin cambiar nada. Cierre Morvalen "
     "antes de importar";
+inline constexpr const char* kCheckChanges =
+    "Qui\xE9n llega y qui\xE9n se va con la importaci\xF3n (comparado con las tablas de ahora):";
+inline constexpr const char* kCheckArriving = "%s que llegan (%d):";
+inline constexpr const char* kCheckLeaving = "%s que ya no estar\xE1n (%d):";
+inline constexpr const char* kCheckMoreNames = "y %d m\xE1s";
+inline constexpr const char* kCheckNoNamedChanges = "ning\xFAn cambio";
+inline constexpr const char* kCheckNotCompared = "%s: no se pueden comparar (%s)";
 inline constexpr const char* kCheckCodes = "C\xF3" "digos que cambian o se crean al importar (%d):";
 inline constexpr const char* kCheckCodeLine = "%s '%s': %s (en lugar de %s)";
 inline constexpr const char* kCheckCodeLineNoOrigin = "%s '%s': %s (sin c\xF3" "digo propio)";
