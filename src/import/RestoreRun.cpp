@@ -4,7 +4,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "session/CopiesSession.h"
 #include "session/ModuleState.h"
 #include "session/RunSupport.h"
 #include "session/RunUi.h"
@@ -28,11 +27,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The file name of a document's full path, whichever separator it was written with.
+std::string DocumentFileName(const std::string& path) {
+    const auto slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 // A row of the listing as the command line prints it.
 std::string ListingLine(const CopyRow& row) {
     if (!row.IsCopy()) return row.note;
     if (!row.fault.empty()) return Format(msg::kCopyLineDamaged, row.label, row.fault);
-    return Format(row.tables == 1 ? msg::kCopyLineOneTable : msg::kCopyLine, row.label, row.when, row.source, row.tables);
+    if (row.tables == 1) return Format(msg::kCopyLineOneTable, row.label, row.when, row.source, row.tables);
+    return Format(msg::kCopyLine, row.label, row.when, row.source, row.tables);
 }
 
 // For each file that an import replaces or takes away, the index in the copy
@@ -78,6 +84,28 @@ std::string WhenOfCopy(const fs::path& working, const std::string& label) {
 }
 
 }  // namespace
+
+std::vector<CopyRow> ListCopyRows(const fs::path& workingDirectory) {
+    std::vector<CopyRow> rows;
+    // What a stopped run left stands first: it changes the tables before any
+    // copy can be put back.
+    for (const UnfinishedCommit unfinished : UnfinishedCommits(workingDirectory)) {
+        CopyRow row;
+        row.note = unfinished == UnfinishedCommit::ToFinish ? msg::kUnfinishedImport : msg::kFailedImportToPutBack;
+        rows.push_back(row);
+    }
+    for (const KeptCopy& copy : ListCopies(workingDirectory)) {
+        CopyRow row;
+        row.label = copy.label;
+        row.when = copy.When();
+        row.source = copy.origin.restoredFrom.empty() ? DocumentFileName(copy.origin.document)
+                                                      : Format(msg::kCopyOfRestore, copy.origin.restoredFrom);
+        row.tables = copy.TableCount();
+        row.fault = copy.fault;
+        rows.push_back(row);
+    }
+    return rows;
+}
 
 void RunListCopies(ModuleState& state, RunUi& ui) {
     std::string text;
