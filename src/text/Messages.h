@@ -36,6 +36,9 @@ inline constexpr const char* kNotAnInteger = "'%s' no es un valor entero v\xE1li
 inline constexpr const char* kFieldNotFound = "No se encuentra el campo '%s'";
 // printf-style: the file's full path.
 inline constexpr const char* kCannotWrite = "Unable to write to %s";
+// printf-style: the export's result file, the system's reason, the advice
+// that fits the reason (one of kAdvise...).
+inline constexpr const char* kCannotWriteResult = "Unable to write to %s (%s). %s";
 // printf-style: the document's full path.
 inline constexpr const char* kCannotReadDocument = "No se puede leer el archivo %s";
 // printf-style: the working tables directory.
