@@ -2,8 +2,9 @@
 """Fails when a source file includes a header of a layer above its own.
 
 The layers of src/, from the bottom: text, platform, document, tables, session,
-import, export. A layer includes only its own headers and those of the layers
-below it; import and export stand side by side and do not include each other.
+import, export, desk. A layer includes only its own headers and those of the
+layers below it; import and export stand side by side and do not include each
+other; desk (the windows' toolkit-free logic and design) stands above both.
 The front ends (src/app/cli, qt, win32) may include every layer but not one
 another. The link catches most faults of this kind; this catches the rest
 (a header used only for its inline functions or its constants).
@@ -12,7 +13,7 @@ import pathlib
 import re
 import sys
 
-LAYERS = ["text", "platform", "document", "tables", "session", "import", "export"]
+LAYERS = ["text", "platform", "document", "tables", "session", "import", "export", "desk"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z0-9_]+)/([^"]*)"', re.M)
 
 

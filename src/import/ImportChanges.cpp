@@ -10,6 +10,7 @@
 #include "text/Error.h"
 #include "text/Format.h"
 #include "text/Messages.h"
+#include "text/TextHelpers.h"
 
 namespace vindeleo {
 namespace {
@@ -50,8 +51,11 @@ std::vector<Entry> EntriesOf(const fs::path& dir, const Kind& kind) {
         Entry entry{key ? table.Text(*key) : std::string(), table.Text(name)};
         if (entry.key.empty()) entry.key = "\x01" + entry.name;  // never equal to a real key
         if (extra) {
-            const std::string more = table.Text(*extra);
-            if (!more.empty() && more != entry.name) entry.name += " (" + more + ")";
+            // A group without a study of its own is described by its level,
+            // course and letter; blank level and course leave only the
+            // letter, which says nothing that its code does not.
+            const std::string more = AllTrim(table.Text(*extra));
+            if (more.size() > 1 && more != entry.name) entry.name += " (" + more + ")";
         }
         entries.push_back(std::move(entry));
     }

@@ -190,6 +190,7 @@ std::optional<std::vector<std::string>> RunCheck(ModuleState& state, RunUi& ui) 
             const std::string name = PathText(PathFromText(file).stem());
             report.TableCounts(name, WorkingTable(state.WorkingDirectory, name, false), {}, true);
         }
+        report.NamedChangesFound(CompareByName(state.WorkingDirectory, scratch.Path()));
     }
     std::vector<std::string> lines = report.Lines(state.XmlFileName, PathText(state.WorkingDirectory));
     // Where the import could not write, the report says so first, after its heading.

@@ -76,6 +76,21 @@ std::string CodePoints(const std::vector<char32_t>& characters) {
     return text;
 }
 
+// The names of a list that the report shows: a school's whole staff would
+// bury the rest of the report.
+constexpr std::size_t kNamesShown = 50;
+
+// A list of names under its heading, the first kNamesShown of them, then
+// how many more there are.
+void AddNames(std::vector<std::string>& lines, const char* heading, const std::string& title,
+              const std::vector<std::string>& names) {
+    if (names.empty()) return;
+    lines.push_back(kItem + Format(heading, title, names.size()));
+    const std::size_t shown = std::min(names.size(), kNamesShown);
+    for (std::size_t i = 0; i < shown; ++i) lines.push_back(kNote + names[i]);
+    if (names.size() > shown) lines.push_back(kNote + Format(msg::kCheckMoreNames, names.size() - shown));
+}
+
 std::string Positions(const std::vector<std::size_t>& positions) {
     std::string text;
     for (const std::size_t position : positions) {
@@ -149,12 +164,16 @@ void ImportReport::TableCounts(const std::string& table, const TableState& now, 
     tables_.push_back(CountedTable{table, now, after, removed});
 }
 
+void ImportReport::NamedChangesFound(std::vector<NamedChanges> changes) { namedChanges_ = std::move(changes); }
+
 std::vector<std::string> ImportReport::Lines(const std::string& document, const std::string& workingDirectory) const {
     std::vector<std::string> lines;
     lines.push_back(Format(msg::kCheckHeading, document));
     // Each part after a blank line.
     lines.emplace_back();
     AddTableLines(lines, workingDirectory);
+    lines.emplace_back();
+    AddNamedChangeLines(lines);
     lines.emplace_back();
     AddCodeLines(lines);
     lines.emplace_back();
@@ -184,6 +203,23 @@ void ImportReport::AddTableLines(std::vector<std::string>& lines, const std::str
             lines.push_back(kNote + Format(msg::kCheckTableFault, table.name, table.now.fault));
         if (table.now.held) lines.push_back(kNote + Format(msg::kCheckTableHeld, table.name));
     }
+}
+
+void ImportReport::AddNamedChangeLines(std::vector<std::string>& lines) const {
+    lines.push_back(msg::kCheckChanges);
+    bool any = false;
+    for (const NamedChanges& table : namedChanges_) {
+        const std::string title = StaffTableName(table.table);
+        if (!table.fault.empty()) {
+            lines.push_back(kItem + Format(msg::kCheckNotCompared, title, table.fault));
+            any = true;
+            continue;
+        }
+        AddNames(lines, msg::kCheckArriving, title, table.arriving);
+        AddNames(lines, msg::kCheckLeaving, title, table.leaving);
+        any = any || !table.arriving.empty() || !table.leaving.empty();
+    }
+    if (!any) lines.push_back(kItem + msg::kCheckNoNamedChanges);
 }
 
 void ImportReport::AddCodeLines(std::vector<std::string>& lines) const {

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "import/ImportChanges.h"
+
 namespace vindeleo {
 
 class Row;
@@ -75,6 +77,8 @@ public:
     // A table that the import rebuilds (`removed`: takes away), as the working
     // directory holds it now and as the import would leave it.
     void TableCounts(const std::string& table, const TableState& now, const TableState& after, bool removed = false);
+    // Who would arrive and who would go, table by table (CompareByName).
+    void NamedChangesFound(std::vector<NamedChanges> changes);
 
     // The whole report, one text a line: the document, the working directory
     // (as the user reads it) and each section of what was gathered.
@@ -120,6 +124,7 @@ private:
     std::size_t SectionIndex(std::string_view section);
     // The parts of Lines, each with its heading.
     void AddTableLines(std::vector<std::string>& lines, const std::string& workingDirectory) const;
+    void AddNamedChangeLines(std::vector<std::string>& lines) const;
     void AddCodeLines(std::vector<std::string>& lines) const;
     void AddNoAssignmentLines(std::vector<std::string>& lines) const;
     void AddLevelLines(std::vector<std::string>& lines) const;
@@ -136,6 +141,7 @@ private:
     std::vector<Course> courses_;
     std::optional<std::pair<std::string, std::vector<TemplateRow>>> template_;
     std::vector<CountedTable> tables_;
+    std::vector<NamedChanges> namedChanges_;
 };
 
 // Whether a step takes a row of a section: one of fewer than two values is

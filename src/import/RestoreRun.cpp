@@ -4,7 +4,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "session/CopiesSession.h"
 #include "session/ModuleState.h"
 #include "session/RunSupport.h"
 #include "session/RunUi.h"
@@ -26,6 +25,20 @@ namespace vindeleo {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The file name of a document's full path, whichever separator it was written with.
+std::string DocumentFileName(const std::string& path) {
+    const auto slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// "yyyymmdd-hhmmss" (and a "-n" after it) as "dd/mm/yyyy hh:mm:ss": the
+// moment of a copy whose description cannot be read.
+std::string WhenOfLabel(const std::string& label) {
+    if (label.size() < 15) return {};
+    return label.substr(6, 2) + "/" + label.substr(4, 2) + "/" + label.substr(0, 4) + " " + label.substr(9, 2) + ":" +
+           label.substr(11, 2) + ":" + label.substr(13, 2);
+}
 
 // A row of the listing as the command line prints it.
 std::string ListingLine(const CopyRow& row) {
@@ -54,6 +67,28 @@ std::vector<int> KeptFileOfEach(const std::vector<std::string>& names, const Kep
 }
 
 }  // namespace
+
+std::vector<CopyRow> ListCopyRows(const fs::path& workingDirectory) {
+    std::vector<CopyRow> rows;
+    // What a stopped run left stands first: it changes the tables before any
+    // copy can be put back.
+    for (const UnfinishedCommit unfinished : UnfinishedCommits(workingDirectory)) {
+        CopyRow row;
+        row.note = unfinished == UnfinishedCommit::ToFinish ? msg::kUnfinishedImport : msg::kFailedImportToPutBack;
+        rows.push_back(row);
+    }
+    for (const KeptCopy& copy : ListCopies(workingDirectory)) {
+        CopyRow row;
+        row.label = copy.label;
+        row.when = copy.when.empty() ? WhenOfLabel(copy.label) : copy.when;
+        row.source = copy.origin.restoredFrom.empty() ? DocumentFileName(copy.origin.document)
+                                                      : Format(msg::kCopyOfRestore, copy.origin.restoredFrom);
+        row.tables = copy.TableCount();
+        row.fault = copy.fault;
+        rows.push_back(row);
+    }
+    return rows;
+}
 
 void RunListCopies(ModuleState& state, RunUi& ui) {
     std::string text;

@@ -3,12 +3,33 @@
 // keeps of the tables it replaced (see tables/TableCopies.h), listed and put
 // back.
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace vindeleo {
 
 struct ModuleState;
 class RunUi;
+
+// One row of the copies' list: a copy, or a run that stopped before its
+// tables were all in place (which the next run finishes or undoes).
+struct CopyRow {
+    std::string label;   // the copy's label; empty for a stopped run
+    std::string when;    // dd/mm/yyyy hh:mm:ss
+    std::string source;  // the document's file name, or "restauración de <label>"
+    int tables = 0;
+    std::string fault;   // why the copy cannot be put back; empty when it can
+    std::string note;    // a stopped run: what will happen to it
+
+    bool IsCopy() const { return !label.empty(); }
+    bool CanRestore() const { return IsCopy() && fault.empty(); }
+};
+
+// The stopped runs first, then the copies of the working directory, newest
+// first. A copy whose description cannot be read takes its date and time
+// from its label. Raises vindeleo::Error when COPIAS is not a folder.
+std::vector<CopyRow> ListCopyRows(const std::filesystem::path& workingDirectory);
 
 // Tells the copies kept in the working directory (ListCopyRows, as the copies
 // window lists them), newest first, one line each:

@@ -133,10 +133,6 @@ void ShowCurrentError(RunUi& ui) noexcept {
     }
 }
 
-void RunShowingErrors(void (*run)(ModuleState&, RunUi&), ModuleState& state, RunUi& ui) {
-    ShowingErrors(ui, [&] { run(state, ui); });
-}
-
 void LeaveHostResult(const ModuleState& state, RunUi& ui) noexcept {
     if (!state.HostMode) return;
     ShowingErrors(ui, [&] { WriteHostResult(state); });

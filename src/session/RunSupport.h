@@ -64,10 +64,6 @@ void ShowingErrors(RunUi& ui, Handler&& handler) noexcept {
     }
 }
 
-// Runs a conversion for a window: an error that ends it is shown in the
-// error box, and the window stays usable.
-void RunShowingErrors(void (*run)(ModuleState&, RunUi&), ModuleState& state, RunUi& ui);
-
 // On closing a window in host mode, leaves the result for the host; a result
 // file that cannot be written is shown in the error box.
 void LeaveHostResult(const ModuleState& state, RunUi& ui) noexcept;

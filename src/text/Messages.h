@@ -198,6 +198,17 @@ inline constexpr const char* kCheckCannotReadTable = "No se puede leer la tabla 
 inline constexpr const char* kCheckTableHeld =
     "%s: otro programa la tiene abierta, y la importaci\xF3n se parar\xED" "a sin cambiar nada. Cierre Morvalen "
     "antes de importar";
+// Who arrives and who goes with the import, by name, after the tables.
+inline constexpr const char* kCheckChanges =
+    "Qui\xE9n llega y qui\xE9n se va con la importaci\xF3n (comparado con las tablas de ahora):";
+// printf-style: the table's name for staff, how many.
+inline constexpr const char* kCheckArriving = "%s que llegan (%d):";
+inline constexpr const char* kCheckLeaving = "%s que ya no estar\xE1n (%d):";
+// printf-style: how many names are not listed.
+inline constexpr const char* kCheckMoreNames = "y %d m\xE1s";
+inline constexpr const char* kCheckNoNamedChanges = "ning\xFAn cambio";
+// printf-style: the table's name for staff, why its working table cannot be compared.
+inline constexpr const char* kCheckNotCompared = "%s: no se pueden comparar (%s)";
 // printf-style: how many.
 inline constexpr const char* kCheckCodes = "C\xF3" "digos que cambian o se crean al importar (%d):";
 // printf-style: kind, name, code kept, origin.

@@ -20,7 +20,7 @@
 #include "tables/TableMessages.h"
 #include "text/Codepage.h"
 #include "text/Messages.h"
-#include "session/CopiesSession.h"
+#include "desk/Design.h"
 
 namespace vindeleo {
 namespace {
@@ -308,8 +308,8 @@ TEST(HelpFileTest, TheHelpContextsOpenTheirWindowsTopics) {
     EXPECT_EQ(topics[kMainWindowContext], kMainWindowTopic);
     EXPECT_EQ(Title(chm.Read(kMainWindowTopic)), "La ventana de Vindeleo");
     // F1 on the window of the copies.
-    ASSERT_EQ(topics.count(kCopiesHelpContext), 1u) << "no help context " << kCopiesHelpContext;
-    EXPECT_EQ(topics[kCopiesHelpContext], "ventana-copias.html");
+    ASSERT_EQ(topics.count(design::kCopiesHelpContext), 1u) << "no help context " << design::kCopiesHelpContext;
+    EXPECT_EQ(topics[design::kCopiesHelpContext], "ventana-copias.html");
     EXPECT_EQ(Title(chm.Read("ventana-copias.html")), "La ventana de las copias");
     for (const auto& [context, topic] : topics) EXPECT_TRUE(chm.Has(topic)) << context << ": " << topic;
 }

@@ -5,6 +5,7 @@
 
 #include "session/ModuleState.h"
 #include "import/ImportCheck.h"
+#include "import/ImportReport.h"
 #include "import/ImportRun.h"
 #include "support/TestSupport.h"
 #include "tables/Table.h"
@@ -148,6 +149,32 @@ TEST_F(ImportCheckTest, ReportsWhatTheImportWouldDo) {
         "    JORNADAS: El archivo " + (Working() / "jornadas.dbf").string() +
             " est\xE1 da\xF1" "ado o incompleto (la cabecera est\xE1 incompleta)",
         "",
+        "Qui\xE9n llega y qui\xE9n se va con la importaci\xF3n (comparado con las tablas de ahora):",
+        "  Profesores que llegan (3):",
+        "    Garc\xED" "a L\xF3pez, Juan",
+        "    G\xF3mez Lara, Julia",
+        "    Dvo?\xE1k ,",
+        "  Profesores que ya no estar\xE1n (1):",
+        "    A B, C",
+        "  Materias y actividades que llegan (7):",
+        "    Lengua Castellana",
+        "    Lengua Catalana",
+        "    M\xFAsica",
+        "    Dibujo",
+        "    Ciencias Sociales y Geograf\xED" "a",
+        "    Guardia",
+        "    Reuni\xF3n",
+        "  Aulas que llegan (4):",
+        "    Aula 1",
+        "    Aula 1 bis",
+        "    Laboratorio",
+        "    Sala ?",
+        "  Grupos que llegan (4):",
+        "    1\xBA ESO A (Educaci\xF3n Secundaria - 1)",
+        "    1\xBA ESO A1 (Educaci\xF3n Secundaria - 1)",
+        "    Grupo dego (Segundo)",
+        "    Suelto",
+        "",
         "C\xF3" "digos que cambian o se crean al importar (7):",
         "  Materia 'Lengua Catalana': LC1 (en lugar de LC)",
         "  Actividad 'Guardia': GUARDIA_LA (en lugar de GUARDIA_LARGA)",
@@ -249,6 +276,36 @@ TEST_F(ImportCheckTest, ReportsTheTemplateTaken) {
               (std::vector<std::string>{"Plantilla horaria que se aplica: ninguna (el documento no trae plantillas)",
                                         "Otras plantillas del documento:", "  ninguna"}));
     EXPECT_TRUE(fs::is_empty(Temporary()));
+}
+
+// A long list of names shows its first fifty and how many more; a table that
+// could not be compared says why; nothing changed says so.
+TEST(ImportReportNamesTest, ShowsFiftyNamesAndHowManyMore) {
+    auto ChangeLines = [](const ImportReport& report) {
+        std::vector<std::string> lines = report.Lines("d.xml", "w");
+        const auto start = std::find(lines.begin(), lines.end(),
+                                     "Qui\xE9n llega y qui\xE9n se va con la importaci\xF3n (comparado con las tablas "
+                                     "de ahora):");
+        EXPECT_NE(start, lines.end());
+        return std::vector<std::string>(start + (start != lines.end()), std::find(start, lines.end(), ""));
+    };
+    ImportReport report;
+    NamedChanges teachers{"PROFT", {}, {"Uno"}, ""};
+    for (int i = 1; i <= 53; ++i) teachers.arriving.push_back("P" + std::to_string(i));
+    report.NamedChangesFound({teachers, NamedChanges{"AULAT", {}, {}, "falta el campo NOMBRE"}});
+    const std::vector<std::string> lines = ChangeLines(report);
+    ASSERT_EQ(lines.size(), 1u + 50u + 1u + 2u + 1u);
+    EXPECT_EQ(lines[0], "  Profesores que llegan (53):");
+    EXPECT_EQ(lines[1], "    P1");
+    EXPECT_EQ(lines[50], "    P50");
+    EXPECT_EQ(lines[51], "    y 3 m\xE1s");
+    EXPECT_EQ(lines[52], "  Profesores que ya no estar\xE1n (1):");
+    EXPECT_EQ(lines[53], "    Uno");
+    EXPECT_EQ(lines[54], "  Aulas: no se pueden comparar (falta el campo NOMBRE)");
+
+    ImportReport unchanged;
+    unchanged.NamedChangesFound({NamedChanges{"PROFT", {}, {}, ""}});
+    EXPECT_EQ(ChangeLines(unchanged), std::vector<std::string>{"  ning\xFAn cambio"});
 }
 
 // The check's tables are made in the temporary directory: where that is no

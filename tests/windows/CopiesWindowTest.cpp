@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "import/ImportRun.h"
-#include "session/CopiesSession.h"
+#include "desk/CopiesFixture.h"
+#include "desk/CopiesSession.h"
 #include "session/ModuleState.h"
 #include "support/TestSupport.h"
 #include "windows/HostHarness.h"
@@ -32,12 +32,7 @@ using test::Text;
 
 const std::wstring kCopiesCaption = L"Copias de las tablas";
 
-// The files of a folder but the copies (COPIAS) and a copy's description.
-std::map<std::string, std::string> Tables(const fs::path& dir) {
-    auto files = test::Snapshot(dir);
-    std::erase_if(files, [](const auto& file) { return file.first.starts_with("COPIAS") || file.first == "COPIA.TXT"; });
-    return files;
-}
+using test::Tables;
 
 std::string Utf8(const std::wstring& text) {
     std::string bytes(static_cast<std::size_t>(text.size()) * 4, '\0');
@@ -72,22 +67,9 @@ class CopiesWindowTest : public test::HostHarness {
 protected:
     void SetUp() override {
         HostHarness::SetUp();
-        for (const char* name : {"a.xml", "b.xml"})
-            fs::copy_file(test::gSourceDir / "samples" / "demo-school.xml", dir / name);
-        test::WriteFile(kMtemp / "JORNADAS.DBF", "an old grid that the import takes away");
-        ASSERT_NO_FATAL_FAILURE(Import("a.xml", "J2"));
-        ASSERT_NO_FATAL_FAILURE(Import("b.xml", "J1"));
-    }
-
-    void Import(const std::string& document, const std::string& templateCode) {
-        ModuleState state;
-        state.WorkingDirectory = kMtemp;
-        state.ProgramDirectory = Program();
-        test::RecordingUi ui;
-        ui.fileAnswer = dir / document;
-        ui.templateAnswer = templateCode;
-        RunImport(state, ui);
-        ASSERT_EQ(state.ResultCode, 1) << document;
+        ASSERT_NO_FATAL_FAILURE(
+            test::ImportTheDemoSchoolTwice(test::gSourceDir / "samples" / "demo-school.xml", dir.Path(), kMtemp,
+                                          Program()));
     }
 
     // The copies as the window's session lists them.
@@ -244,7 +226,7 @@ TEST_F(CopiesWindowTest, RestaurarOnTheOlderCopyAnsweredNoThenYes) {
                                    ". Las tablas que sustituye se guardan en la copia " + copies[0].label);
     EXPECT_FALSE(told.hasIcon);
     EXPECT_EQ(Tables(kMtemp), copied);  // byte for byte the copy: the old grid, no table of the imports
-    EXPECT_EQ(copied, (std::map<std::string, std::string>{{"JORNADAS.DBF", "an old grid that the import takes away"}}));
+    EXPECT_EQ(copied, (std::map<std::string, std::string>{{"JORNADAS.DBF", test::kOldGrid}}));
     const auto refreshed = PumpUntil<bool>([&]() -> std::optional<bool> {
         if (Rows(list).size() == 3u) return true;
         return std::nullopt;

@@ -12,7 +12,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QTreeWidget>
 
@@ -20,40 +19,16 @@
 #include "app/qt/HelpViewer.h"
 #include "app/qt/Look.h"
 #include "app/qt/QtRunUi.h"
-#include "import/ImportCheck.h"
-#include "import/RestoreRun.h"
-#include "platform/PathText.h"
+#include "desk/Guide.h"
 #include "session/ModuleState.h"
 #include "session/RunSupport.h"
-#include "text/Format.h"
 #include "text/Messages.h"
 
 namespace vindeleo {
 
 namespace {
-constexpr int kClientWidth = 632;
-constexpr int kClientHeight = 400;
-constexpr int kUpperHeight = 321;
-constexpr int kReportWidth = 640;
-constexpr int kReportHeight = 440;
-// The list's columns, in design units; the last takes the rest.
-constexpr int kColumnWidths[] = {130, 190, 50};
-
-QPushButton* PlacedButton(const QIcon& glyph, const char* caption, const QRect& place, QWidget* parent,
-                          const char* name) {
-    auto* button = new QPushButton(glyph, FromText(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(place);
-    return button;
-}
-
-// Centred on the screen, as the main window.
-void Centre(QWidget& window, int width, int height) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QSize size = screen->geometry().size();
-        window.move((size.width() - width) / 2, (size.height() - height) / 2);
-    }
-}
+namespace layout = design::copies_window;
+namespace report = design::report_window;
 
 QString JoinedLines(const std::vector<std::string>& lines) {
     QStringList texts;
@@ -71,22 +46,27 @@ TInformeForm::TInformeForm(std::vector<std::string> lines, QWidget* owner, Dialo
     setObjectName(QStringLiteral("Informe"));
     setWindowTitle(FromText(msg::kReportCaption));
     setFont(DesignFont(design::kWindowFont));
-    setFixedSize(kReportWidth, kReportHeight);
+    setFixedSize(report::kClientWidth, report::kClientHeight);
 
+    // The warm gradient behind the whole window.
     auto* panel = new GradientPanel(design::kWarmGradient, this);
-    panel->setGeometry(0, 0, kReportWidth, kReportHeight);
+    panel->setGeometry(0, 0, report::kClientWidth, report::kClientHeight);
     MemoInforme = new QPlainTextEdit(panel);
     MemoInforme->setObjectName(QStringLiteral("MemoInforme"));
-    MemoInforme->setGeometry(8, 8, kReportWidth - 16, kReportHeight - 56);
+    MemoInforme->setGeometry(PlaceOf(report::kMemoInforme));
     MemoInforme->setReadOnly(true);
     MemoInforme->setLineWrapMode(QPlainTextEdit::NoWrap);
     MemoInforme->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     MemoInforme->setPlainText(JoinedLines(lines_));
 
-    const int y = kReportHeight - 37;
-    QPushButton* copy = PlacedButton(QIcon(), msg::kCopyButton, {8, y, 89, 25}, panel, "BCopiar");
-    QPushButton* save = PlacedButton(QIcon(), msg::kSaveButton, {105, y, 89, 25}, panel, "BGuardar");
-    QPushButton* close = PlacedButton(CloseGlyph(), msg::kCloseButton, {kReportWidth - 97, y, 89, 25}, panel, "BCerrar");
+    // The buttons in the design's button panel.
+    const auto inButtonPanel = [](design::Box place) {
+        return design::Box{report::kButtonPanel.x + place.x, report::kButtonPanel.y + place.y, place.width, place.height};
+    };
+    QPushButton* copy = PlacedButton(QIcon(), msg::kCopyButton, inButtonPanel(report::kBCopiar), panel, "BCopiar");
+    QPushButton* save = PlacedButton(QIcon(), msg::kSaveButton, inButtonPanel(report::kBGuardar), panel, "BGuardar");
+    QPushButton* close =
+        PlacedButton(CloseGlyph(), msg::kCloseButton, inButtonPanel(report::kBCerrar), panel, "BCerrar");
     close->setDefault(true);
     connect(copy, &QPushButton::clicked, this, &TInformeForm::BCopiarClick);
     connect(save, &QPushButton::clicked, this, &TInformeForm::BGuardarClick);
@@ -116,9 +96,9 @@ TCopiasForm::TCopiasForm(ModuleState& state, DialogRunner& dialogs, HelpViewer& 
       dialogs_(dialogs),
       help_(help) {
     BuildControls();
-    ui_ = std::make_unique<QtRunUi>(*this, *OpenDialogXML, dialogs_, [this] { HelpContext(); });
-    session_ = std::make_unique<CopiesSession>(state_, *ui_, static_cast<CopiesWindow&>(*this), &RunRestore, &RunCheck);
-    Centre(*this, kClientWidth, kClientHeight);
+    ui_ = std::make_unique<QtRunUi>(*this, dialogs_, [this] { HelpContext(); });
+    session_ = std::make_unique<CopiesSession>(state_, *ui_, static_cast<CopiesWindow&>(*this));
+    CentreOnScreen(*this, layout::kClientWidth, layout::kClientHeight);
     session_->Refresh();
 }
 
@@ -128,17 +108,18 @@ void TCopiasForm::BuildControls() {
     setObjectName(QStringLiteral("CopiasForm"));
     setWindowTitle(FromText(msg::kCopiesCaption));
     setFont(DesignFont(design::kWindowFont));
-    setFixedSize(kClientWidth, kClientHeight);
+    setFixedSize(layout::kClientWidth, layout::kClientHeight);
 
     auto* upper = new GradientPanel(design::kWarmGradient, this);
     upper->setObjectName(QStringLiteral("Draw3D2"));
-    upper->setGeometry(0, 0, kClientWidth, kUpperHeight);
-    QLabel* heading = PlacedLabel(FromText(msg::kCopiesHeading), DesignFont(design::kHeadingFont), {16, 12, 600, 24}, upper);
+    upper->setGeometry(PlaceOf(layout::kUpperPanel));
+    QLabel* heading =
+        PlacedLabel(FromText(msg::kCopiesHeading), DesignFont(design::kHeadingFont), layout::kLabelCopias, upper);
     heading->setObjectName(QStringLiteral("LabelCopias"));
 
     ListaCopias = new QTreeWidget(upper);
     ListaCopias->setObjectName(QStringLiteral("ListaCopias"));
-    ListaCopias->setGeometry(16, 44, 600, 261);
+    ListaCopias->setGeometry(PlaceOf(layout::kListaCopias));
     ListaCopias->setRootIsDecorated(false);
     ListaCopias->setItemsExpandable(false);
     ListaCopias->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -149,26 +130,21 @@ void TCopiasForm::BuildControls() {
     ListaCopias->setHeaderLabels(titles);
     ListaCopias->header()->setStretchLastSection(true);
     ListaCopias->header()->setSectionsMovable(false);
-    for (int column = 0; column < static_cast<int>(std::size(kColumnWidths)); ++column)
-        ListaCopias->setColumnWidth(column, kColumnWidths[column]);
+    // The last column takes the rest.
+    for (std::size_t column = 0; column + 1 < kCopyColumns; ++column)
+        ListaCopias->setColumnWidth(static_cast<int>(column), layout::kColumnWidths[column]);
 
     auto* lower = new GradientPanel(design::kCoolGradient, this);
     lower->setObjectName(QStringLiteral("Draw3D1"));
-    lower->setGeometry(0, kUpperHeight - 1, kClientWidth, kClientHeight - kUpperHeight + 1);
-    BRestaurar = PlacedButton(CheckMarkGlyph(), msg::kRestoreButton, {121, 28, 100, 25}, lower, "BRestaurar");
-    BRevisar = PlacedButton(QIcon(), msg::kCheckButton, {241, 28, 160, 25}, lower, "BRevisar");
-    BCerrar = PlacedButton(CloseGlyph(), msg::kCloseButton, {421, 28, 89, 25}, lower, "BCerrar");
+    lower->setGeometry(PlaceOf(layout::kLowerPanel));
+    BRestaurar = PlacedButton(CheckMarkGlyph(), msg::kRestoreButton, layout::kBRestaurar, lower, "BRestaurar");
+    BRevisar = PlacedButton(QIcon(), msg::kCheckButton, layout::kBRevisar, lower, "BRevisar");
+    BCerrar = PlacedButton(CloseGlyph(), msg::kCloseButton, layout::kBCerrar, lower, "BCerrar");
 
     setTabOrder(ListaCopias, BRestaurar);
     setTabOrder(BRestaurar, BRevisar);
     setTabOrder(BRevisar, BCerrar);
     ListaCopias->setFocus();
-
-    OpenDialogXML = new QFileDialog(this, FromText(msg::kFileDialogTitle), QString(), FromText(msg::kFileDialogFilter));
-    OpenDialogXML->setObjectName(QStringLiteral("OpenDialogXML"));
-    OpenDialogXML->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialogXML->setFileMode(QFileDialog::AnyFile);  // as the import's: a file that does not exist may be typed
-    OpenDialogXML->setDefaultSuffix(FromText(msg::kFileDialogSuffix));
 
     connect(ListaCopias, &QTreeWidget::itemSelectionChanged, this, &TCopiasForm::SelectionChanged);
     connect(BRestaurar, &QPushButton::clicked, this, &TCopiasForm::BRestaurarClick);
@@ -184,7 +160,7 @@ int TCopiasForm::SelectedRow() const {
 
 void TCopiasForm::SelectionChanged() { BRestaurar->setEnabled(session_ && session_->CanRestore(SelectedRow())); }
 
-void TCopiasForm::ShowRows(const std::vector<CopyRow>& rows) {
+void TCopiasForm::ShowRows(const std::vector<CopyRow>& rows, int selected) {
     ListaCopias->clear();
     for (const CopyRow& row : rows) {
         auto* item = new QTreeWidgetItem(ListaCopias);
@@ -199,11 +175,7 @@ void TCopiasForm::ShowRows(const std::vector<CopyRow>& rows) {
             item->setFlags(item->flags() & ~Qt::ItemIsSelectable);
         }
     }
-    // The newest copy that can be put back stands selected.
-    QTreeWidgetItem* first = nullptr;
-    for (std::size_t i = 0; i < rows.size() && !first; ++i)
-        if (rows[i].IsCopy()) first = ListaCopias->topLevelItem(static_cast<int>(i));
-    if (first) first->setSelected(true);
+    if (QTreeWidgetItem* item = ListaCopias->topLevelItem(selected)) item->setSelected(true);
     BRestaurar->setEnabled(session_->CanRestore(SelectedRow()));
 }
 
@@ -229,9 +201,10 @@ void TCopiasForm::BRestaurarClick() { session_->Restore(SelectedRow()); }
 void TCopiasForm::BRevisarClick() { session_->Check(); }
 
 void TCopiasForm::HelpContext() {
-    ShowingErrors(*ui_, [&] {
-        if (help_.ShowContext(kCopiesHelpContext) == HelpViewer::Result::MissingFile)
-            ui_->ShowMessage(Format(msg::kNoHelpFile, PathText(help_.HelpFilePath())));
+    OpenGuide(*ui_, [&]() -> std::optional<std::filesystem::path> {
+        if (help_.ShowContext(design::kCopiesHelpContext) == HelpViewer::Result::MissingFile)
+            return help_.HelpFilePath();
+        return std::nullopt;
     });
 }
 

@@ -2,7 +2,7 @@
 // The window of the copies of the tables ("vindeleo copias"): the list of the
 // copies that every import keeps, "Restaurar", "Revisar un documento..." and
 // "Cerrar", and the report window of a check. What they show and do is
-// CopiesSession's (src/session/CopiesSession.h); these windows draw it.
+// CopiesSession's (src/desk/CopiesSession.h); these windows draw it.
 
 #include <QDialog>
 #include <QWidget>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "session/CopiesSession.h"
+#include "desk/CopiesSession.h"
 
 class QFileDialog;
 class QPlainTextEdit;
@@ -68,7 +68,7 @@ private:
     void SelectionChanged();
     int SelectedRow() const;
 
-    void ShowRows(const std::vector<CopyRow>& rows) override;
+    void ShowRows(const std::vector<CopyRow>& rows, int selected) override;
     bool Confirm(const std::string& question) override;
     void ShowReport(const std::vector<std::string>& lines) override;
 
@@ -80,7 +80,6 @@ private:
     QPushButton* BRestaurar = nullptr;
     QPushButton* BRevisar = nullptr;
     QPushButton* BCerrar = nullptr;
-    QFileDialog* OpenDialogXML = nullptr;
     std::unique_ptr<QtRunUi> ui_;
     std::unique_ptr<CopiesSession> session_;
 };

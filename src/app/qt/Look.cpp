@@ -1,10 +1,15 @@
 #include "app/qt/Look.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPushButton>
+
+#include "app/qt/QtRunUi.h"
 
 namespace vindeleo {
 
@@ -28,6 +33,13 @@ QFont DesignFont(const design::Font& font) {
     return qtFont;
 }
 
+void CentreOnScreen(QWidget& window, int clientWidth, int clientHeight) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QSize size = screen->geometry().size();
+    window.move((size.width() - clientWidth) / 2, (size.height() - clientHeight) / 2);
+}
+
 QLabel* PlacedLabel(const QString& text, const QFont& font, design::Box place, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -35,6 +47,14 @@ QLabel* PlacedLabel(const QString& text, const QFont& font, design::Box place, Q
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setGeometry(PlaceOf(place));
     return label;
+}
+
+QPushButton* PlacedButton(const QIcon& glyph, const std::string& caption1252, design::Box place, QWidget* parent,
+                          const char* name) {
+    auto* button = new QPushButton(glyph, FromText(caption1252), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(PlaceOf(place));
+    return button;
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // The look shared by the desktop windows: the design's colours, places and
-// fonts (session/Design.h) as Qt takes them, gradient panels, and the
+// fonts (desk/Design.h) as Qt takes them, gradient panels, and the
 // buttons' glyphs.
 
 #include <QColor>
@@ -8,10 +8,12 @@
 #include <QIcon>
 #include <QRect>
 #include <QWidget>
+#include <string>
 
-#include "session/Design.h"
+#include "desk/Design.h"
 
 class QLabel;
+class QPushButton;
 
 namespace vindeleo {
 
@@ -37,8 +39,18 @@ private:
 // boxes whatever the screen's resolution.
 QFont DesignFont(const design::Font& font);
 
+// Moves a window of the design's client size to the middle of the screen
+// (half the screen less half the window; in the host window's client
+// coordinates when the window sits inside it).
+void CentreOnScreen(QWidget& window, int clientWidth, int clientHeight);
+
 // A label with a fixed place and plain text (never read as markup).
 QLabel* PlacedLabel(const QString& text, const QFont& font, design::Box place, QWidget* parent);
+
+// A button with a fixed place, its glyph (none for an empty icon), its
+// caption (Windows-1252) and its object name.
+QPushButton* PlacedButton(const QIcon& glyph, const std::string& caption1252, design::Box place, QWidget* parent,
+                          const char* name);
 
 // The green check mark of an OK-kind button, and the glyph of a close-kind button.
 QIcon CheckMarkGlyph();

@@ -1,7 +1,6 @@
 #include "app/qt/MainForm.h"
 
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -12,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "desk/Guide.h"
 #include "session/ModuleState.h"
 #include "session/RunSupport.h"
 #include "session/Paths.h"
@@ -19,9 +19,7 @@
 #include "app/qt/HostEmbedding.h"
 #include "app/qt/Look.h"
 #include "app/qt/QtRunUi.h"
-#include "export/ExportRun.h"
 #include "app/qt/HelpViewer.h"
-#include "import/ImportRun.h"
 #include "text/Codepage.h"
 #include "text/Messages.h"
 
@@ -29,14 +27,6 @@ namespace vindeleo {
 
 namespace {
 namespace layout = design::main_window;
-
-QPushButton* PlacedButton(const QIcon& glyph, const char* caption, design::Box place, QWidget* parent,
-                          const char* name) {
-    auto* button = new QPushButton(glyph, FromText(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(PlaceOf(place));
-    return button;
-}
 }  // namespace
 
 TMForm::TMForm(ModuleState& state, std::vector<std::string> arguments, DialogRunner& dialogs, HelpViewer& help)
@@ -47,7 +37,7 @@ TMForm::TMForm(ModuleState& state, std::vector<std::string> arguments, DialogRun
       dialogs_(dialogs),
       help_(help) {
     BuildControls();
-    ui_ = std::make_unique<QtRunUi>(*this, *OpenDialogXML, dialogs_, [this] { HelpContext(); });
+    ui_ = std::make_unique<QtRunUi>(*this, dialogs_, [this] { HelpContext(); });
     PlaceWindow();  // first, so that a box shown while the window is created stands over it
     FormCreate();
 }
@@ -98,12 +88,6 @@ void TMForm::BuildControls() {
     setTabOrder(BExportar, BImportar);
     BClose->setFocus();
 
-    OpenDialogXML = new QFileDialog(this, FromText(msg::kFileDialogTitle), QString(), FromText(msg::kFileDialogFilter));
-    OpenDialogXML->setObjectName(QStringLiteral("OpenDialogXML"));
-    OpenDialogXML->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialogXML->setFileMode(QFileDialog::AnyFile);  // a file that does not exist may be chosen
-    OpenDialogXML->setDefaultSuffix(FromText(msg::kFileDialogSuffix));
-
     connect(BExportar, &QPushButton::clicked, this, &TMForm::BExportarClick);
     connect(BImportar, &QPushButton::clicked, this, &TMForm::BImportarClick);
     connect(BClose, &QPushButton::clicked, this, &QWidget::close);
@@ -113,12 +97,7 @@ void TMForm::BuildControls() {
 
 // The design's centring: half the screen less half the window, taken in the
 // host window's client coordinates when the window sits inside it.
-void TMForm::PlaceWindow() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QSize size = screen->geometry().size();
-    move((size.width() - layout::kClientWidth) / 2, (size.height() - layout::kClientHeight) / 2);
-}
+void TMForm::PlaceWindow() { CentreOnScreen(*this, layout::kClientWidth, layout::kClientHeight); }
 
 void TMForm::FormCreate() { session_.FormCreate(*ui_); }
 
@@ -144,9 +123,9 @@ void TMForm::closeEvent(QCloseEvent* event) {
 
 void TMForm::FormClose() { session_.FormClose(*ui_); }
 
-void TMForm::BExportarClick() { session_.RunConversion(&vindeleo::RunImport, *ui_); }
+void TMForm::BExportarClick() { session_.BExportarClick(*ui_); }
 
-void TMForm::BImportarClick() { session_.RunConversion(&vindeleo::RunExport, *ui_); }
+void TMForm::BImportarClick() { session_.BImportarClick(*ui_); }
 
 void TMForm::EnableRunButtons(bool enabled) {
     BExportar->setEnabled(enabled);

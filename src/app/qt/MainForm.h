@@ -12,9 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "session/MainWindowSession.h"
+#include "desk/MainWindowSession.h"
 
-class QFileDialog;
 class QPushButton;
 
 namespace vindeleo {
@@ -73,7 +72,6 @@ private:
     QPushButton* BImportar = nullptr;
     QPushButton* BClose = nullptr;
     QPushButton* Button1 = nullptr;
-    QFileDialog* OpenDialogXML = nullptr;
     std::unique_ptr<QtRunUi> ui_;
 };
 

@@ -74,10 +74,8 @@ TPlantillas::TPlantillas(TemplateChooser& chooser, QWidget* owner, std::function
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setGeometry(PlaceOf(layout::kListBox1));
 
-    BitBtnContinuar = new QPushButton(CheckMarkGlyph(), FromText(msg::kContinue), panel);
-    BitBtnContinuar->setObjectName(QStringLiteral("BitBtnContinuar"));
+    BitBtnContinuar = PlacedButton(CheckMarkGlyph(), msg::kContinue, layout::kBitBtnContinuar, panel, "BitBtnContinuar");
     BitBtnContinuar->setFont(DesignFont(design::kBoldFont));
-    BitBtnContinuar->setGeometry(PlaceOf(layout::kBitBtnContinuar));
     BitBtnContinuar->setDefault(true);  // Enter continues, as with an OK-kind button
 
     setTabOrder(ComboBoxPlantilla, ListBox1);

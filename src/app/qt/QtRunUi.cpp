@@ -29,8 +29,21 @@ public:
 };
 }  // namespace
 
-QtRunUi::QtRunUi(QWidget& window, QFileDialog& openDialog, DialogRunner& dialogs, std::function<void()> help)
-    : window_(window), openDialog_(openDialog), dialogs_(dialogs), help_(std::move(help)) {}
+namespace {
+// The exchange document's dialog: a file that does not exist may be typed
+// (the run then says so).
+QFileDialog& XmlFileDialog(QWidget& window) {
+    auto* dialog = new QFileDialog(&window, FromText(msg::kFileDialogTitle), QString(), FromText(msg::kFileDialogFilter));
+    dialog->setObjectName(QStringLiteral("OpenDialogXML"));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDefaultSuffix(FromText(msg::kFileDialogSuffix));
+    return *dialog;
+}
+}  // namespace
+
+QtRunUi::QtRunUi(QWidget& window, DialogRunner& dialogs, std::function<void()> help)
+    : window_(window), openDialog_(XmlFileDialog(window)), dialogs_(dialogs), help_(std::move(help)) {}
 
 std::optional<std::filesystem::path> QtRunUi::ChooseFile() {
     const std::optional<QString> chosen = dialogs_.ChooseFile(openDialog_);

@@ -16,8 +16,9 @@ class DialogRunner;
 
 class QtRunUi : public RunUi {
 public:
-    // help opens the help file (F1 in the chooser window).
-    QtRunUi(QWidget& window, QFileDialog& openDialog, DialogRunner& dialogs, std::function<void()> help);
+    // help opens the help file (F1 in the chooser window). The file dialog
+    // "Archivo XML" (OpenDialogXML) is made here, a child of the window.
+    QtRunUi(QWidget& window, DialogRunner& dialogs, std::function<void()> help);
 
     std::optional<std::filesystem::path> ChooseFile() override;
     void ShowMessage(const std::string& text) override;

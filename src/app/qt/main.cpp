@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "session/CopiesSession.h"
+#include "desk/CopiesSession.h"
 #include "session/ModuleState.h"
 #include "session/Paths.h"
 #include "session/RunSupport.h"

@@ -5,30 +5,20 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/win32/ErrorBox.h"
 #include "app/win32/Win32RunUi.h"
 #include "app/win32/WindowLoop.h"
-#include "import/ImportCheck.h"
-#include "import/RestoreRun.h"
-#include "platform/PathText.h"
+#include "desk/Guide.h"
 #include "session/ModuleState.h"
 #include "session/RunSupport.h"
-#include "text/Format.h"
 #include "text/Messages.h"
 
 namespace vindeleo::win32 {
 
 namespace {
+namespace layout = design::copies_window;
+namespace report = design::report_window;
 constexpr const wchar_t* kClass = L"VindeleoCopiasForm";
 constexpr const wchar_t* kReportClass = L"VindeleoInforme";
-constexpr int kClientWidth = 632;
-constexpr int kClientHeight = 400;
-constexpr int kUpperHeight = 321;
-constexpr int kReportWidth = 640;
-constexpr int kReportHeight = 440;
-constexpr int kReportPanelTop = kReportHeight - 48;
-// Where the list's columns start, in design units from its left edge.
-constexpr int kColumnStarts[kCopyColumns] = {0, 130, 320, 370};
 
 enum ControlId : int {
     kListaCopias = 100, kBRestaurar, kBRevisar, kBCerrar, kLabelCopias, kColumnTitle,
@@ -37,33 +27,6 @@ enum ControlId : int {
 
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
-
-void RegisterOnce(const wchar_t* name, WNDPROC procedure, bool& done) {
-    if (done) return;
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hCursor = nullptr;  // WM_SETCURSOR chooses: the busy cursor during a run
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
-    windowClass.lpszClassName = name;
-    done = RegisterClassW(&windowClass) != 0;
-}
-
-// Centred on the screen, as the main window.
-void Centre(HWND window) {
-    RECT frame;
-    GetWindowRect(window, &frame);
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    SetWindowPos(window, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-HWND Glyphed(HWND button, const OwnedIcon& glyph) {
-    SendMessageW(button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(glyph.get()));
-    return button;
-}
 
 // The average character width of a font as the list box takes it for its
 // tab stops (a quarter of it is the unit of LB_SETTABSTOPS).
@@ -102,65 +65,20 @@ std::wstring SaveFilter() {
 
 TInformeForm::TInformeForm(std::vector<std::string> lines, RunUi& ui) : lines_(std::move(lines)), ui_(ui) {}
 
-TInformeForm::~TInformeForm() {
-    if (window_) DestroyWindow(window_);
-}
-
 void TInformeForm::ShowModal(HWND owner) {
-    static bool registered = false;
-    RegisterOnce(kReportClass, WindowProc, registered);
-    window_ = CreateWindowExW(kExStyle, kReportClass, Wide(msg::kReportCaption).c_str(), kStyle, 0, 0, 0, 0, owner,
-                              nullptr, GetModuleHandleW(nullptr), this);
-    SetClientSize(window_, kReportWidth, kReportHeight);
-    font_ = DesignFont(design::kWindowFont);
-    memoFont_ = DesignFont(design::kReportFont);
-    closeGlyph_ = CloseGlyph();
-
-    HWND panel = CreateGradientPanel(window_, design::kWarmGradient, {0, kReportPanelTop, kReportWidth, kReportHeight - kReportPanelTop});
-    PlacedControl(panel, L"BUTTON", msg::kCopyButton, BS_PUSHBUTTON | WS_TABSTOP, kBCopiar, {8, 12, 89, 25}, font_.get());
-    PlacedControl(panel, L"BUTTON", msg::kSaveButton, BS_PUSHBUTTON | WS_TABSTOP, kBGuardar, {105, 12, 89, 25},
-                  font_.get());
-    Glyphed(PlacedControl(panel, L"BUTTON", msg::kCloseButton, BS_PUSHBUTTON | WS_TABSTOP, kBCerrarInforme, {kReportWidth - 97, 12, 89, 25}, font_.get()),
-            closeGlyph_);
-    memo_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
-                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY |
-                                ES_AUTOVSCROLL | ES_AUTOHSCROLL,
-                            Scaled(8), Scaled(8), Scaled(kReportWidth - 16), Scaled(kReportPanelTop - 16), window_,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kMemoInforme)), GetModuleHandleW(nullptr),
-                            nullptr);
-    SendMessageW(memo_, WM_SETFONT, reinterpret_cast<WPARAM>(memoFont_.get()), FALSE);
+    Create(kReportClass, msg::kReportCaption, kStyle, kExStyle, owner, report::kClientWidth, report::kClientHeight);
+    HWND panel = CreateGradientPanel(window_, design::kWarmGradient, report::kButtonPanel);
+    GlyphButton(panel, msg::kCopyButton, kBCopiar, report::kBCopiar, Glyph::None);
+    GlyphButton(panel, msg::kSaveButton, kBGuardar, report::kBGuardar, Glyph::None);
+    GlyphButton(panel, msg::kCloseButton, kBCerrarInforme, report::kBCerrar, Glyph::Close);
+    memo_ = PlacedControl(window_, L"EDIT", "",
+                          WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL |
+                              ES_AUTOHSCROLL,
+                          kMemoInforme, report::kMemoInforme, FontOf(design::kReportFont), WS_EX_CLIENTEDGE);
     SendMessageW(memo_, EM_SETLIMITTEXT, 0, 0);  // as long as the report is
     SetWindowTextW(memo_, ReportText(lines_).c_str());
-    Centre(window_);
-
-    const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
-    if (ownerWasEnabled) EnableWindow(owner, FALSE);
-    ShowWindow(window_, SW_SHOW);
-    SetForegroundWindow(window_);
-    SetFocus(memo_);
-    MSG message;
-    bool quit = false;
-    while (!closed_) {
-        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-        if (got <= 0) {
-            quit = true;
-            break;
-        }
-        if (!IsDialogMessageW(window_, &message)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
-    EndModalWindow(window_, owner, ownerWasEnabled, quit, message.wParam);
-}
-
-LRESULT CALLBACK TInformeForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE)
-        SetWindowLongPtrW(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-    auto* self = reinterpret_cast<TInformeForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self || !self->window_) return DefWindowProcW(window, message, wParam, lParam);
-    return Guarded(window, [&] { return self->Handle(message, wParam, lParam); });
+    Centre();
+    Window::ShowModal(owner, memo_);
 }
 
 LRESULT TInformeForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -171,7 +89,7 @@ LRESULT TInformeForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 case kBCopiar: BCopiarClick(); return 0;
                 case kBGuardar: BGuardarClick(); return 0;
                 case kBCerrarInforme:
-                case IDCANCEL: closed_ = true; return 0;  // "Cerrar" and Escape
+                case IDCANCEL: CloseModal(); return 0;  // "Cerrar" and Escape
             }
             break;
         case WM_CTLCOLORSTATIC:
@@ -182,7 +100,7 @@ LRESULT TInformeForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             break;
         case WM_CLOSE:
-            closed_ = true;
+            CloseModal();
             return 0;
     }
     return DefWindowProcW(window_, message, wParam, lParam);
@@ -212,52 +130,49 @@ void TInformeForm::BGuardarClick() {
 // --- the copies window --------------------------------------------------------------
 
 TCopiasForm::TCopiasForm(ModuleState& state, HtmlHelp& help) : state_(state), help_(help) {
-    static bool registered = false;
-    RegisterOnce(kClass, WindowProc, registered);
-    window_ = CreateWindowExW(kExStyle, kClass, Wide(msg::kCopiesCaption).c_str(), kStyle, 0, 0, 0, 0, nullptr, nullptr,
-                              GetModuleHandleW(nullptr), this);
-    SetClientSize(window_, kClientWidth, kClientHeight);
+    Create(kClass, msg::kCopiesCaption, kStyle, kExStyle, nullptr, layout::kClientWidth, layout::kClientHeight);
     BuildControls();
     ui_ = std::make_unique<Win32RunUi>(window_, [this] { HelpContext(); });
-    session_ = std::make_unique<CopiesSession>(state_, *ui_, static_cast<CopiesWindow&>(*this), &RunRestore, &RunCheck);
-    Centre(window_);
+    session_ = std::make_unique<CopiesSession>(state_, *ui_, static_cast<CopiesWindow&>(*this));
+    Centre();
     session_->Refresh();
 }
 
-TCopiasForm::~TCopiasForm() {
-    if (window_) DestroyWindow(window_);
-}
+TCopiasForm::~TCopiasForm() = default;
 
 void TCopiasForm::BuildControls() {
-    font_ = DesignFont(design::kWindowFont);
-    headingFont_ = DesignFont(design::kHeadingFont);
-    checkGlyph_ = CheckMarkGlyph();
-    closeGlyph_ = CloseGlyph();
-
+    HFONT font = FontOf(design::kWindowFont);
     // The upper panel first: the list comes first in the tab order, then the buttons.
-    HWND upper = CreateGradientPanel(window_, design::kWarmGradient, {0, 0, kClientWidth, kUpperHeight});
-    HWND lower = CreateGradientPanel(window_, design::kCoolGradient, {0, kUpperHeight - 1, kClientWidth, kClientHeight - kUpperHeight + 1});
-    PlacedControl(upper, L"STATIC", msg::kCopiesHeading, SS_NOPREFIX, kLabelCopias, {16, 12, 600, 24},
-                  headingFont_.get());
+    HWND upper = CreateGradientPanel(window_, design::kWarmGradient, layout::kUpperPanel);
+    HWND lower = CreateGradientPanel(window_, design::kCoolGradient, layout::kLowerPanel);
+    PlacedControl(upper, L"STATIC", msg::kCopiesHeading, SS_NOPREFIX, kLabelCopias, layout::kLabelCopias,
+                  FontOf(design::kHeadingFont));
+    // The column titles over the list's rows, each over its column; the
+    // columns' tab stops where the next one starts.
+    const design::Box list = layout::kListaCopias;
     const auto titles = CopyColumnTitles();
-    for (std::size_t i = 0; i < titles.size(); ++i) {
-        const int end = i + 1 < titles.size() ? kColumnStarts[i + 1] : 600;
-        PlacedControl(upper, L"STATIC", titles[i], SS_NOPREFIX, kColumnTitle + static_cast<int>(i), {16 + 3 + kColumnStarts[i], 44, end - kColumnStarts[i] - 3, 16}, font_.get());
+    INT stops[kCopyColumns - 1];
+    int start = 0;
+    for (std::size_t i = 0; i < kCopyColumns; ++i) {
+        const int width = layout::kColumnWidths[i];
+        PlacedControl(upper, L"STATIC", titles[i], SS_NOPREFIX, kColumnTitle + static_cast<int>(i),
+                      {list.x + 3 + start, list.y, width - 3, layout::kTitleHeight}, font);
+        start += width;
+        if (i + 1 < kCopyColumns) stops[i] = start;
     }
     ListaCopias = PlacedControl(upper, L"LISTBOX", "",
                                 WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_USETABSTOPS |
                                     LBS_NOINTEGRALHEIGHT,
-                                kListaCopias, {16, 60, 600, 245}, font_.get());
-    const int quarter = AverageCharWidth(ListaCopias, font_.get());
-    INT stops[kCopyColumns - 1];
-    for (std::size_t i = 1; i < kCopyColumns; ++i) stops[i - 1] = MulDiv(Scaled(kColumnStarts[i]), 4, quarter);
+                                kListaCopias,
+                                {list.x, list.y + layout::kTitleHeight, list.width, list.height - layout::kTitleHeight},
+                                font);
+    const int quarter = AverageCharWidth(ListaCopias, font);
+    for (INT& stop : stops) stop = MulDiv(Scaled(stop), 4, quarter);
     SendMessageW(ListaCopias, LB_SETTABSTOPS, kCopyColumns - 1, reinterpret_cast<LPARAM>(stops));
 
-    BRestaurar = Glyphed(PlacedControl(lower, L"BUTTON", msg::kRestoreButton, BS_PUSHBUTTON | WS_TABSTOP, kBRestaurar, {121, 28, 100, 25}, font_.get()),
-                         checkGlyph_);
-    BRevisar = PlacedControl(lower, L"BUTTON", msg::kCheckButton, BS_PUSHBUTTON | WS_TABSTOP, kBRevisar, {241, 28, 160, 25}, font_.get());
-    BCerrar = Glyphed(PlacedControl(lower, L"BUTTON", msg::kCloseButton, BS_PUSHBUTTON | WS_TABSTOP, kBCerrar, {421, 28, 89, 25}, font_.get()),
-                      closeGlyph_);
+    BRestaurar = GlyphButton(lower, msg::kRestoreButton, kBRestaurar, layout::kBRestaurar, Glyph::CheckMark);
+    BRevisar = GlyphButton(lower, msg::kCheckButton, kBRevisar, layout::kBRevisar, Glyph::None);
+    BCerrar = GlyphButton(lower, msg::kCloseButton, kBCerrar, layout::kBCerrar, Glyph::Close);
 }
 
 int TCopiasForm::Run() {
@@ -265,15 +180,6 @@ int TCopiasForm::Run() {
     UpdateWindow(window_);
     SetFocus(ListaCopias);
     return RunWindowLoop(window_, [this] { HelpContext(); });
-}
-
-LRESULT CALLBACK TCopiasForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE)
-        SetWindowLongPtrW(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-    auto* self = reinterpret_cast<TCopiasForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self || !self->window_) return DefWindowProcW(window, message, wParam, lParam);
-    return Guarded(window, [&] { return self->Handle(message, wParam, lParam); });
 }
 
 LRESULT TCopiasForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -293,16 +199,6 @@ LRESULT TCopiasForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 case IDCANCEL: PostMessageW(window_, WM_CLOSE, 0, 0); return 0;  // "Cerrar" and Escape
             }
             break;
-        case WM_SETCURSOR:
-            if (ui_ && ui_->Busy()) {
-                SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-                return TRUE;
-            }
-            if (LOWORD(lParam) == HTCLIENT) {
-                SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-                return TRUE;
-            }
-            break;
         case WM_CLOSE:
             DestroyWindow(window_);
             return 0;
@@ -315,20 +211,18 @@ LRESULT TCopiasForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(window_, message, wParam, lParam);
 }
 
+bool TCopiasForm::Busy() const { return ui_ && ui_->Busy(); }
+
 void TCopiasForm::SelectionChanged() {
     const int row = static_cast<int>(SendMessageW(ListaCopias, LB_GETCURSEL, 0, 0));
     EnableWindow(BRestaurar, session_ && session_->CanRestore(row));
 }
 
-void TCopiasForm::ShowRows(const std::vector<CopyRow>& rows) {
+void TCopiasForm::ShowRows(const std::vector<CopyRow>& rows, int selected) {
     SendMessageW(ListaCopias, LB_RESETCONTENT, 0, 0);
-    int first = -1;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        SendMessageW(ListaCopias, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(RowText(rows[i]).c_str()));
-        if (first < 0 && rows[i].IsCopy()) first = static_cast<int>(i);
-    }
-    // The newest copy stands selected.
-    SendMessageW(ListaCopias, LB_SETCURSEL, static_cast<WPARAM>(first), 0);
+    for (const CopyRow& row : rows)
+        SendMessageW(ListaCopias, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(RowText(row).c_str()));
+    SendMessageW(ListaCopias, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
     SelectionChanged();
 }
 
@@ -343,9 +237,10 @@ void TCopiasForm::ShowReport(const std::vector<std::string>& lines) {
 }
 
 void TCopiasForm::HelpContext() {
-    ShowingErrors(*ui_, [&] {
-        if (help_.ShowContext(window_, kCopiesHelpContext) == HtmlHelp::Result::MissingFile)
-            ui_->ShowMessage(Format(msg::kNoHelpFile, PathText(help_.HelpFilePath())));
+    OpenGuide(*ui_, [&]() -> std::optional<std::filesystem::path> {
+        if (help_.ShowContext(window_, design::kCopiesHelpContext) == HtmlHelp::Result::MissingFile)
+            return help_.HelpFilePath();
+        return std::nullopt;
     });
 }
 

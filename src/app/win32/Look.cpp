@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/win32/ErrorBox.h"
+#include "app/win32/Window.h"
 #include "platform/WideText.h"
 
 namespace vindeleo::win32 {
@@ -67,15 +68,7 @@ LRESULT CALLBACK PanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 void RegisterPanelClass() {
-    static const bool registered = [] {
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = PanelProc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.lpszClassName = kPanelClass;
-        return RegisterClassW(&windowClass) != 0;
-    }();
-    (void)registered;
+    RegisterWindowClass({kPanelClass, PanelProc, false, LoadCursorW(nullptr, IDC_ARROW), nullptr});
 }
 
 // An icon from a drawing made twice: in colour on black, and in black on the
@@ -155,8 +148,8 @@ OwnedFont DesignFont(const design::Font& font) {
 }
 
 HWND PlacedControl(HWND parent, const wchar_t* className, const std::string& text1252, DWORD style, int id,
-                   design::Box place, HFONT font) {
-    HWND control = CreateWindowExW(0, className, Wide(text1252).c_str(), WS_CHILD | WS_VISIBLE | style, Scaled(place.x),
+                   design::Box place, HFONT font, DWORD exStyle) {
+    HWND control = CreateWindowExW(exStyle, className, Wide(text1252).c_str(), WS_CHILD | WS_VISIBLE | style, Scaled(place.x),
                                    Scaled(place.y), Scaled(place.width), Scaled(place.height), parent,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
                                    nullptr);

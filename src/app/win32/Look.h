@@ -1,6 +1,6 @@
 #pragma once
 // The look shared by the Win32 windows: the design's colours, places and
-// fonts (session/Design.h, given at 96 dots per inch) scaled to the screen's
+// fonts (desk/Design.h, given at 96 dots per inch) scaled to the screen's
 // resolution, gradient panels, and the buttons' glyphs.
 
 #include <windows.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <type_traits>
 
-#include "session/Design.h"
+#include "desk/Design.h"
 
 namespace vindeleo::win32 {
 
@@ -92,7 +92,7 @@ OwnedFont DesignFont(const design::Font& font);
 
 // Child controls placed in design units, with the given font.
 HWND PlacedControl(HWND parent, const wchar_t* className, const std::string& text1252, DWORD style, int id,
-                   design::Box place, HFONT font);
+                   design::Box place, HFONT font, DWORD exStyle = 0);
 
 // The green check mark of an OK-kind button, and the glyph of a close-kind
 // button (an open door with an arrow leading out), as icons for BM_SETIMAGE.

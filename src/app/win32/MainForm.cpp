@@ -4,13 +4,11 @@
 #include <filesystem>
 #include <optional>
 
+#include "desk/Guide.h"
 #include "session/ModuleState.h"
-#include "app/win32/ErrorBox.h"
 #include "app/win32/Look.h"
 #include "app/win32/WindowLoop.h"
 #include "app/win32/Win32RunUi.h"
-#include "export/ExportRun.h"
-#include "import/ImportRun.h"
 #include "text/Messages.h"
 
 namespace vindeleo::win32 {
@@ -29,20 +27,6 @@ constexpr DWORD kOrdinaryExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 // Inside the host's window: a child without caption or border.
 constexpr DWORD kEmbeddedStyle = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
 
-void RegisterClassOnce(WNDPROC procedure) {
-    static const bool registered = [&] {
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = procedure;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hCursor = nullptr;  // WM_SETCURSOR chooses: the busy cursor during a run
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
-        windowClass.lpszClassName = kClass;
-        return RegisterClassW(&windowClass) != 0;
-    }();
-    (void)registered;
-}
-
 // The host's window, when the argument names one.
 HWND WindowOf(std::uint32_t handle) {
     HWND window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(handle));
@@ -52,72 +36,56 @@ HWND WindowOf(std::uint32_t handle) {
 
 TMForm::TMForm(ModuleState& state, std::vector<std::string> arguments, HtmlHelp& help)
     : session_(state, std::move(arguments), *this), help_(help) {
-    RegisterClassOnce(WindowProc);
-    window_ = CreateWindowExW(kOrdinaryExStyle, kClass, Wide(msg::kMainCaption).c_str(), kOrdinaryStyle, 0, 0, 0, 0,
-                              nullptr, nullptr, GetModuleHandleW(nullptr), this);
-    SetClientSize(window_, layout::kClientWidth, layout::kClientHeight);
+    Create(kClass, msg::kMainCaption, kOrdinaryStyle, kOrdinaryExStyle, nullptr, layout::kClientWidth,
+           layout::kClientHeight);
     BuildControls();
     ui_ = std::make_unique<Win32RunUi>(window_, [this] { HelpContext(); });
     PlaceWindow(nullptr);  // first, so that a box shown while the window is created stands over it
     FormCreate();
 }
 
-TMForm::~TMForm() {
-    if (window_) DestroyWindow(window_);
-}
+TMForm::~TMForm() = default;
 
 void TMForm::BuildControls() {
-    font_ = DesignFont(design::kWindowFont);
-    headingFont_ = DesignFont(design::kHeadingFont);
-    versionFont_ = DesignFont(design::kBoldFont);
-    checkGlyph_ = CheckMarkGlyph();
-    closeGlyph_ = CloseGlyph();
-    const auto glyphed = [](HWND button, const OwnedIcon& glyph) {
-        SendMessageW(button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(glyph.get()));
-        return button;
-    };
+    HFONT versionFont = FontOf(design::kBoldFont);
 
     // Created first, the lower panel lies over the upper panels' last row and
     // comes first in the tab order, then the left and the right upper panel.
     HWND lower = CreateGradientPanel(window_, design::kCoolGradient, layout::kLowerPanel);
-    BClose = glyphed(PlacedControl(lower, L"BUTTON", msg::kExit, BS_PUSHBUTTON | WS_TABSTOP, kBClose, layout::kBClose,
-                                   font_.get()), closeGlyph_);
-    Button1 = PlacedControl(lower, L"BUTTON", msg::kHelpButton, BS_PUSHBUTTON | WS_TABSTOP, kButton1, layout::kButton1,
-                            font_.get());
+    BClose = GlyphButton(lower, msg::kExit, kBClose, layout::kBClose, Glyph::Close);
+    Button1 = GlyphButton(lower, msg::kHelpButton, kButton1, layout::kButton1, Glyph::None);
     HWND version = PlacedControl(lower, L"STATIC", msg::kVersionLabel, SS_NOPREFIX, kLabel1,
-                                 {layout::kLabel1X, layout::kLabel1Y, 0, 0}, versionFont_.get());
+                                 {layout::kLabel1X, layout::kLabel1Y, 0, 0}, versionFont);
     {
         // Sized to its text, as a label that sizes itself.
         const std::wstring text = Wide(msg::kVersionLabel);
         SIZE extent{};
         {
             const WindowDc dc(version);
-            const Selected font(dc.get(), versionFont_.get());
+            const Selected font(dc.get(), versionFont);
             GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &extent);
         }
         SetWindowPos(version, nullptr, 0, 0, extent.cx, extent.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
     HWND left = CreateGradientPanel(window_, design::kWarmGradient, layout::kLeftPanel);
-    PlacedControl(left, L"STATIC", msg::kToMorvalen, SS_NOPREFIX, kLabel3, layout::kLabel3, headingFont_.get());
-    BExportar = glyphed(PlacedControl(left, L"BUTTON", msg::kAccept, BS_PUSHBUTTON | WS_TABSTOP, kBExportar,
-                                      layout::kBExportar, font_.get()), checkGlyph_);
+    PlacedControl(left, L"STATIC", msg::kToMorvalen, SS_NOPREFIX, kLabel3, layout::kLabel3,
+                  FontOf(design::kHeadingFont));
+    BExportar = GlyphButton(left, msg::kAccept, kBExportar, layout::kBExportar, Glyph::CheckMark);
 
     HWND right = CreateGradientPanel(window_, design::kWarmGradient, layout::kRightPanel);
-    PlacedControl(right, L"STATIC", msg::kToSiravel, SS_NOPREFIX, kLabel4, layout::kLabel4, headingFont_.get());
-    BImportar = glyphed(PlacedControl(right, L"BUTTON", msg::kAccept, BS_PUSHBUTTON | WS_TABSTOP, kBImportar,
-                                      layout::kBImportar, font_.get()), checkGlyph_);
+    PlacedControl(right, L"STATIC", msg::kToSiravel, SS_NOPREFIX, kLabel4, layout::kLabel4,
+                  FontOf(design::kHeadingFont));
+    BImportar = GlyphButton(right, msg::kAccept, kBImportar, layout::kBImportar, Glyph::CheckMark);
 }
 
 // The design's centring: half the screen less half the window, taken in the
 // host window's client coordinates when the window sits inside it.
 void TMForm::PlaceWindow(HWND host) {
-    RECT frame;
-    GetWindowRect(window_, &frame);
-    const int width = host ? Scaled(layout::kClientWidth) : frame.right - frame.left;
-    const int height = host ? Scaled(layout::kClientHeight) : frame.bottom - frame.top;
-    SetWindowPos(window_, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (host)
+        Centre(SIZE{Scaled(layout::kClientWidth), Scaled(layout::kClientHeight)});
+    else
+        Centre();
 }
 
 void TMForm::FormCreate() { session_.FormCreate(*ui_); }
@@ -143,15 +111,6 @@ int TMForm::Run() {
     return RunWindowLoop(window_, [this] { HelpContext(); });
 }
 
-LRESULT CALLBACK TMForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE)
-        SetWindowLongPtrW(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-    auto* self = reinterpret_cast<TMForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self || !self->window_) return DefWindowProcW(window, message, wParam, lParam);
-    return Guarded(window, [&] { return self->Handle(message, wParam, lParam); });
-}
-
 LRESULT TMForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND:
@@ -167,16 +126,6 @@ LRESULT TMForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == kLabel1
                        ? static_cast<LRESULT>(ColourOf(design::kVersionRed)) + 1
                        : 0;
-        case WM_SETCURSOR:
-            if (ui_ && ui_->Busy()) {
-                SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-                return TRUE;
-            }
-            if (LOWORD(lParam) == HTCLIENT) {
-                SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-                return TRUE;
-            }
-            break;
         case kFormShow:
             FormShow();
             return 0;
@@ -193,13 +142,15 @@ LRESULT TMForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(window_, message, wParam, lParam);
 }
 
+bool TMForm::Busy() const { return ui_ && ui_->Busy(); }
+
 void TMForm::FormShow() { session_.FormShow(*ui_); }
 
 void TMForm::FormClose() { session_.FormClose(*ui_); }
 
-void TMForm::BExportarClick() { session_.RunConversion(&vindeleo::RunImport, *ui_); }
+void TMForm::BExportarClick() { session_.BExportarClick(*ui_); }
 
-void TMForm::BImportarClick() { session_.RunConversion(&vindeleo::RunExport, *ui_); }
+void TMForm::BImportarClick() { session_.BImportarClick(*ui_); }
 
 // After a run that closed the window (in host mode) there are no buttons left.
 void TMForm::EnableRunButtons(bool enabled) {

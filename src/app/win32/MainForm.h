@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/win32/HtmlHelp.h"
-#include "app/win32/Look.h"
-#include "session/MainWindowSession.h"
+#include "app/win32/Window.h"
+#include "desk/MainWindowSession.h"
 
 namespace vindeleo {
 struct ModuleState;
@@ -28,21 +28,19 @@ namespace vindeleo::win32 {
 class Win32RunUi;
 
 // The decisions are MainWindowSession's; this window is Win32's part of them.
-class TMForm final : private MainWindowControls {
+class TMForm final : public Window, private MainWindowControls {
 public:
     // arguments: the command-line arguments after the program's name
     // (Windows-1252). The window is created here (FormCreate runs) but not shown.
     TMForm(ModuleState& state, std::vector<std::string> arguments, HtmlHelp& help);
-    ~TMForm();
-    TMForm(const TMForm&) = delete;
-    TMForm& operator=(const TMForm&) = delete;
+    ~TMForm() override;  // where Win32RunUi is complete
 
     // Shows the window and runs the message loop until it has closed.
     int Run();
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool Busy() const override;
     void BuildControls();
     void PlaceWindow(HWND host);
     void FormCreate();
@@ -58,17 +56,10 @@ private:
 
     MainWindowSession session_;
     HtmlHelp& help_;
-    HWND window_ = nullptr;
     HWND BExportar = nullptr;
     HWND BImportar = nullptr;
     HWND BClose = nullptr;
     HWND Button1 = nullptr;
-    // Freed after the window (and its controls that use them) is destroyed.
-    OwnedFont font_;
-    OwnedFont headingFont_;
-    OwnedFont versionFont_;
-    OwnedIcon checkGlyph_;
-    OwnedIcon closeGlyph_;
     std::unique_ptr<Win32RunUi> ui_;
 };
 

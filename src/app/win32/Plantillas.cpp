@@ -22,112 +22,51 @@ enum ControlId : int { kPrompt = 100, kCombo, kNombre, kPlanFec1, kPlanFec2, kHo
 TPlantillas::TPlantillas(TemplateChooser& chooser, std::function<void()> help)
     : chooser_(chooser), help_(std::move(help)) {}
 
-TPlantillas::~TPlantillas() {
-    if (window_) DestroyWindow(window_);
-}
-
-LRESULT CALLBACK TPlantillas::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE)
-        SetWindowLongPtrW(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-    auto* self = reinterpret_cast<TPlantillas*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self || !self->window_) return DefWindowProcW(window, message, wParam, lParam);
-    try {
-        return self->Handle(message, wParam, lParam);
-    } catch (...) {
-        self->Fail();
-        return 0;
-    }
-}
-
-void TPlantillas::Fail() noexcept {
+void TPlantillas::Failed() noexcept {
     if (!failure_) failure_ = std::current_exception();
-    closed_ = true;
+    CloseModal();
 }
 
-void TPlantillas::Create(HWND owner) {
-    static const bool registered = [] {
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = WindowProc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        windowClass.lpszClassName = kClass;
-        return RegisterClassW(&windowClass) != 0;
-    }();
-    (void)registered;
-
-    font_ = DesignFont(design::kWindowFont);
-    promptFont_ = DesignFont(design::kPromptFont);
-    maroonFont_ = DesignFont(design::kMaroonFont);
-    boldFont_ = DesignFont(design::kBoldFont);
-    glyph_ = CheckMarkGlyph();
+void TPlantillas::Build(HWND owner) {
     yellow_.reset(CreateSolidBrush(ColourOf(design::kComboYellow)));
 
     // A fixed dialog frame with the system menu only.
-    window_ = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kClass, Wide(msg::kChooserCaption).c_str(),
-                              WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, 0, 0, 0, 0, owner, nullptr,
-                              GetModuleHandleW(nullptr), this);
-    SetClientSize(window_, layout::kClientWidth, layout::kClientHeight);
+    Create(kClass, msg::kChooserCaption, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN,
+           WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, owner, layout::kClientWidth, layout::kClientHeight, false);
+    HFONT maroonFont = FontOf(design::kMaroonFont);
 
     panel_ = CreateGradientPanel(window_, design::kWarmGradient, layout::kPanel);
-    PlacedControl(panel_, L"STATIC", msg::kChooserPrompt, 0, kPrompt, layout::kLabelPlantillas, promptFont_.get());
+    PlacedControl(panel_, L"STATIC", msg::kChooserPrompt, 0, kPrompt, layout::kLabelPlantillas, FontOf(design::kPromptFont));
     design::Box combo = layout::kComboBoxPlantilla;
     combo.height = kDroppedComboHeight;
     ComboBoxPlantilla = PlacedControl(panel_, L"COMBOBOX", "", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP,
-                                      kCombo, combo, boldFont_.get());
+                                      kCombo, combo, FontOf(design::kBoldFont));
     LabelNombre = PlacedControl(panel_, L"STATIC", msg::kChooserNone, SS_NOPREFIX, kNombre, layout::kLabelNombre,
-                                maroonFont_.get());
+                                maroonFont);
     LabelPlanFec1 = PlacedControl(panel_, L"STATIC", msg::kChooserNone, SS_NOPREFIX, kPlanFec1, layout::kLabelPlanFec1,
-                                  maroonFont_.get());
+                                  maroonFont);
     LabelPlanFec2 = PlacedControl(panel_, L"STATIC", msg::kChooserNone, SS_NOPREFIX, kPlanFec2, layout::kLabelPlanFec2,
-                                  maroonFont_.get());
-    PlacedControl(panel_, L"STATIC", msg::kChooserHours, 0, kHours, layout::kLabel1, maroonFont_.get());
+                                  maroonFont);
+    PlacedControl(panel_, L"STATIC", msg::kChooserHours, 0, kHours, layout::kLabel1, maroonFont);
     ListBox1 = PlacedControl(panel_, L"LISTBOX", "", WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOINTEGRALHEIGHT |
-                                                         LBS_NOTIFY, kList, layout::kListBox1, font_.get());
-    BitBtnContinuar = PlacedControl(panel_, L"BUTTON", msg::kContinue, BS_DEFPUSHBUTTON | WS_TABSTOP, kContinuar,
-                                    layout::kBitBtnContinuar, boldFont_.get());
-    SendMessageW(BitBtnContinuar, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(glyph_.get()));
-
-    // Centred over the screen, as the design places it.
-    RECT place;
-    GetWindowRect(window_, &place);
-    const int width = place.right - place.left;
-    const int height = place.bottom - place.top;
-    SetWindowPos(window_, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+                                                         LBS_NOTIFY, kList, layout::kListBox1, FontOf(design::kWindowFont));
+    BitBtnContinuar = GlyphButton(panel_, msg::kContinue, kContinuar, layout::kBitBtnContinuar, Glyph::CheckMark,
+                                  design::kBoldFont, BS_DEFPUSHBUTTON);
+    Centre();  // over the screen, as the design places it
 }
 
 std::string TPlantillas::ShowModal(HWND owner) {
-    Create(owner);
+    Build(owner);
     FormActivate();
-    const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
-    if (ownerWasEnabled) EnableWindow(owner, FALSE);
-    ShowWindow(window_, SW_SHOW);
-    SetForegroundWindow(window_);
-    SetFocus(ComboBoxPlantilla);
-    MSG message;
-    bool quit = false;
-    while (!closed_) {
-        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-        if (got <= 0) {
-            quit = true;
-            break;
+    // F1 opens the help; whatever fails there ends the chooser as a handler's failure does.
+    const auto help = [this] {
+        try {
+            help_();
+        } catch (...) {
+            Failed();
         }
-        if (message.message == WM_KEYDOWN && message.wParam == VK_F1 && help_) {
-            try {
-                help_();
-            } catch (...) {
-                Fail();
-            }
-            continue;
-        }
-        if (!IsDialogMessageW(window_, &message)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
-    EndModalWindow(window_, owner, ownerWasEnabled, quit, message.wParam);
+    };
+    Window::ShowModal(owner, ComboBoxPlantilla, help_ ? std::function<void()>(help) : std::function<void()>());
     if (failure_) std::rethrow_exception(failure_);
     return chooser_.ChosenTemplate();
 }
@@ -188,7 +127,7 @@ void TPlantillas::ComboBoxPlantillaChange(const std::string& text) {
 
 void TPlantillas::Finish() {
     chooser_.Close();
-    closed_ = true;
+    CloseModal();
 }
 
 // Like a label that sizes itself to its text: at least its design width.
@@ -198,7 +137,7 @@ void TPlantillas::SetAutoSizedText(HWND label, const std::string& text, int desi
     SIZE extent{};
     {
         const WindowDc dc(label);
-        const Selected font(dc.get(), maroonFont_.get());
+        const Selected font(dc.get(), FontOf(design::kMaroonFont));
         GetTextExtentPoint32W(dc.get(), wide.c_str(), static_cast<int>(wide.size()), &extent);
     }
     RECT place;

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "app/win32/Look.h"
+#include "app/win32/Window.h"
 
 namespace vindeleo {
 class TemplateChooser;
@@ -18,13 +18,10 @@ class TemplateChooser;
 
 namespace vindeleo::win32 {
 
-class TPlantillas {
+class TPlantillas final : public Window {
 public:
     // help opens the help file on F1.
     TPlantillas(TemplateChooser& chooser, std::function<void()> help);
-    ~TPlantillas();
-    TPlantillas(const TPlantillas&) = delete;
-    TPlantillas& operator=(const TPlantillas&) = delete;
 
     // Shows the window over owner (disabled meanwhile) until it closes, and
     // returns the chosen code. An exception that ends one of the window's
@@ -33,20 +30,18 @@ public:
     std::string ShowModal(HWND owner);
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
-    void Create(HWND owner);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void Build(HWND owner);
     void FormActivate();
     void ComboBoxPlantillaChange(const std::string& text);
     void Finish();
     void ShowChooser();
     void SetAutoSizedText(HWND label, const std::string& text, int designWidth);
     // Inside a catch block: keeps the exception for ShowModal and closes the window.
-    void Fail() noexcept;
+    void Failed() noexcept override;
 
     TemplateChooser& chooser_;
     std::function<void()> help_;
-    HWND window_ = nullptr;
     HWND panel_ = nullptr;
     HWND ComboBoxPlantilla = nullptr;
     HWND LabelNombre = nullptr;
@@ -54,14 +49,8 @@ private:
     HWND LabelPlanFec2 = nullptr;
     HWND ListBox1 = nullptr;
     HWND BitBtnContinuar = nullptr;
-    // Freed after the window (and its controls that use them) is destroyed.
-    OwnedFont promptFont_;
-    OwnedFont maroonFont_;
-    OwnedFont boldFont_;
-    OwnedFont font_;
-    OwnedIcon glyph_;
+    // Freed after the window (and its controls that use it) is destroyed.
     OwnedBrush yellow_;
-    bool closed_ = false;
     std::exception_ptr failure_;
 };
 

@@ -13,10 +13,18 @@ namespace {
 constexpr std::size_t kFileNameCapacity = 32768;
 }  // namespace
 
-int RunWindowLoop(HWND window, const std::function<void()>& help) {
+namespace {
+
+// The messages of the thread, the window's keys handled as in a dialog, until
+// WM_QUIT (false, its code in quitCode) or, when given, *closed is set (true).
+bool RunMessages(HWND window, const bool* closed, const std::function<void()>& help, WPARAM& quitCode) {
     MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (message.message == WM_KEYDOWN && message.wParam == VK_F1 &&
+    while (!closed || !*closed) {
+        if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
+            quitCode = message.wParam;
+            return false;
+        }
+        if (help && message.message == WM_KEYDOWN && message.wParam == VK_F1 &&
             (message.hwnd == window || IsChild(window, message.hwnd))) {
             help();
             continue;
@@ -26,10 +34,25 @@ int RunWindowLoop(HWND window, const std::function<void()>& help) {
             DispatchMessageW(&message);
         }
     }
-    return static_cast<int>(message.wParam);
+    return true;
 }
 
-void EndModalWindow(HWND& window, HWND owner, bool ownerWasEnabled, bool quit, WPARAM quitCode) {
+}  // namespace
+
+int RunWindowLoop(HWND window, const std::function<void()>& help) {
+    WPARAM quitCode = 0;
+    RunMessages(window, nullptr, help, quitCode);
+    return static_cast<int>(quitCode);
+}
+
+void RunModalLoop(HWND& window, HWND owner, HWND focus, const bool& closed, const std::function<void()>& help) {
+    const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
+    if (ownerWasEnabled) EnableWindow(owner, FALSE);
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    SetFocus(focus);
+    WPARAM quitCode = 0;
+    const bool quit = !RunMessages(window, &closed, help, quitCode);
     if (ownerWasEnabled) EnableWindow(owner, TRUE);
     if (window) {
         HWND closing = window;

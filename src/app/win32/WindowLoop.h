@@ -1,7 +1,7 @@
 #pragma once
 // What the Win32 windows share around their message loops and dialogs: the
-// program's main loop, the end of a modal window's loop, and the system's
-// file dialog.
+// one message loop (the program's window's, and a modal window's), and the
+// system's file dialog.
 
 #include <windows.h>
 
@@ -17,10 +17,13 @@ namespace vindeleo::win32 {
 // (Tab, Enter, Esc) work as in a dialog. Returns WM_QUIT's code.
 int RunWindowLoop(HWND window, const std::function<void()>& help);
 
-// After a modal window's own loop: the owner gets its input back, the window
-// goes (window is set to null first, so that its procedure knows), the owner
-// comes forward, and a WM_QUIT that ended the loop is passed on.
-void EndModalWindow(HWND& window, HWND owner, bool ownerWasEnabled, bool quit, WPARAM quitCode);
+// A modal window over owner: the owner is disabled, the window shown with
+// the focus on `focus`, and its messages run as above until `closed` is set
+// or WM_QUIT comes. Then the owner gets its input back, the window goes
+// (window is set to null first, so that its procedure knows), the owner
+// comes forward, and a WM_QUIT that ended the loop is passed on. An empty
+// help leaves F1 to the controls.
+void RunModalLoop(HWND& window, HWND owner, HWND focus, const bool& closed, const std::function<void()>& help);
 
 // The system's file dialog over owner, for opening (a name that does not
 // exist may be typed) or for saving (asking before an existing file is

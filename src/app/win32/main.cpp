@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "session/CopiesSession.h"
+#include "desk/CopiesSession.h"
 #include "session/ModuleState.h"
 #include "app/win32/CopiesForm.h"
 #include "app/win32/ErrorBox.h"

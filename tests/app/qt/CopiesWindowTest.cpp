@@ -18,8 +18,8 @@
 #include "app/qt/CopiesForm.h"
 #include "app/qt/DesktopSupport.h"
 #include "app/qt/HelpViewer.h"
-#include "import/ImportRun.h"
-#include "session/CopiesSession.h"
+#include "desk/CopiesFixture.h"
+#include "desk/CopiesSession.h"
 #include "session/ModuleState.h"
 #include "support/TestSupport.h"
 
@@ -30,27 +30,17 @@ namespace fs = std::filesystem;
 using test::ScriptedDialogs;
 using test::Settle;
 
-// The files of a folder but the copies (COPIAS) and a copy's description.
-std::map<std::string, std::string> Tables(const fs::path& dir) {
-    auto files = test::Snapshot(dir);
-    std::erase_if(files, [](const auto& file) { return file.first.starts_with("COPIAS") || file.first == "COPIA.TXT"; });
-    return files;
-}
+using test::Tables;
 
-// The demo school imported twice into the working directory of a Wine-style
-// prefix, as a.xml (template J2, over an old grid) and then b.xml (J1); the
-// window over it, its dialogs answered by a script.
+// The copies window's fixture in the working folder of a Wine-style prefix;
+// the window over it, its dialogs answered by a script.
 class CopiesWindowTest : public ::testing::Test {
 protected:
     CopiesWindowTest() {
-        fs::create_directories(Working());
         fs::create_directories(Program());
         fs::copy_file(test::BinaryDir() / "NIVELEX.DBF", Program() / "NIVELEX.DBF");
-        for (const char* name : {"a.xml", "b.xml"})
-            fs::copy_file(test::SourceDir() / "samples" / "demo-school.xml", dir / name);
-        test::WriteFile(Working() / "JORNADAS.DBF", "an old grid that the import takes away");
-        Import("a.xml", "J2");
-        Import("b.xml", "J1");
+        test::ImportTheDemoSchoolTwice(test::SourceDir() / "samples" / "demo-school.xml", dir.Path(), Working(),
+                                       Program());
         state.WorkingDirectory = Working();
         state.ProgramDirectory = Program();
     }
@@ -58,17 +48,6 @@ protected:
     fs::path Working() const { return dir / "drive_c" / "MTEMP"; }
     fs::path Program() const { return dir / "program"; }
     QString Document(const char* name) const { return QString::fromStdString((dir / name).string()); }
-
-    void Import(const std::string& document, const std::string& templateCode) {
-        ModuleState importState;
-        importState.WorkingDirectory = Working();
-        importState.ProgramDirectory = Program();
-        test::RecordingUi importUi;
-        importUi.fileAnswer = dir / document;
-        importUi.templateAnswer = templateCode;
-        RunImport(importState, importUi);
-        ASSERT_EQ(importState.ResultCode, 1) << document;
-    }
 
     std::unique_ptr<TCopiasForm> Open() {
         auto form = std::make_unique<TCopiasForm>(state, dialogs, help);
@@ -189,7 +168,7 @@ TEST_F(CopiesWindowTest, RestaurarAnsweredYesPutsBackTheOlderCopyAndNoTouchesNot
     Child<QPushButton>(*form, "BRestaurar")->click();
     ASSERT_EQ(dialogs.boxes.size(), 3u);
     EXPECT_EQ(Tables(Working()), copied);
-    EXPECT_EQ(copied, (std::map<std::string, std::string>{{"JORNADAS.DBF", "an old grid that the import takes away"}}));
+    EXPECT_EQ(copied, (std::map<std::string, std::string>{{"JORNADAS.DBF", test::kOldGrid}}));
     const QStringList rows = Rows(*form);
     ASSERT_EQ(rows.size(), 3);
     const std::string newest = form->Session().Rows()[0].label;

@@ -326,23 +326,6 @@ TEST_F(MainWindowTest, ASecondArgumentThatIsNotHexadecimal) {
     EXPECT_FALSE(fs::exists(HostFile()));
 }
 
-TEST_F(MainWindowTest, OnlyExactlyTwoArgumentsCount) {
-    using Arguments = std::vector<std::string>;
-    for (const Arguments& arguments : {Arguments{"exportar"}, Arguments{"exportar", "1a2b", "x"}}) {
-        auto form = Open(arguments);
-        EXPECT_TRUE(dialogs.fileDialogs.empty()) << arguments.size();
-        EXPECT_FALSE(state.HostMode);
-        form->close();
-        EXPECT_FALSE(fs::exists(HostFile()));
-    }
-    auto form = Open({"abrir", "1a2b"});  // host mode, no run
-    EXPECT_TRUE(dialogs.fileDialogs.empty());
-    EXPECT_TRUE(state.HostMode);
-    EXPECT_TRUE(dialogs.boxes.empty());
-    Button(*form, "BClose")->click();
-    EXPECT_EQ(test::ReadFile(HostFile()), "[Transformadores]\r\nTransformado=0\r\n");
-}
-
 TEST_F(MainWindowTest, AHostResultThatCannotBeWrittenIsReportedAndTheWindowStillCloses) {
     fs::create_directory(HostFile());  // stands where the file should be
     auto form = Open({"abrir", "1a2b"});

@@ -5,7 +5,8 @@
 #include <optional>
 #include <stdexcept>
 
-#include "session/MainWindowSession.h"
+#include "desk/Guide.h"
+#include "desk/MainWindowSession.h"
 #include "session/ModuleState.h"
 #include "support/TestSupport.h"
 #include "text/Error.h"
@@ -49,6 +50,16 @@ protected:
     }
     MainWindowSession Session(std::vector<std::string> arguments) { return {state, std::move(arguments), window}; }
     fs::path HostFile() const { return dir / "Morvalen.ini"; }
+    // The demo school as the document that the file dialog answers, an empty
+    // working folder, and the level catalogue beside the program.
+    void PrepareImport() {
+        state.WorkingDirectory = dir / "MTEMP";
+        fs::create_directories(state.WorkingDirectory);
+        fs::copy_file(test::BinaryDir() / "NIVELEX.DBF", dir / "NIVELEX.DBF", fs::copy_options::skip_existing);
+        fs::copy_file(test::SourceDir() / "samples" / "demo-school.xml", dir / "demo-school.xml",
+                      fs::copy_options::skip_existing);
+        ui.fileAnswer = dir / "demo-school.xml";
+    }
 
     test::TempDir dir;
     ModuleState state;
@@ -142,23 +153,53 @@ TEST_F(MainWindowSessionTest, TheButtonsShowWhetherAnotherRunMayStart) {
     MainWindowSession session = Session({});
     session.FormCreate(ui);
 
-    // A run that ends in an error leaves both buttons enabled.
-    session.RunConversion([](ModuleState&, RunUi&) { throw std::runtime_error("disco lleno"); }, ui);
-    EXPECT_EQ(ui.errors, std::vector<std::string>{"disco lleno."});
+    // A run that ends in an error (a file stands where the working folder
+    // should be) leaves both buttons enabled.
+    PrepareImport();
+    fs::remove(state.WorkingDirectory);
+    test::WriteFile(state.WorkingDirectory, "no folder");
+    session.BExportarClick(ui);
+    EXPECT_EQ(ui.errors.size(), 1u);
+    EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(window.buttons, std::vector<bool>{true});
 
-    // A finished run disables them.
-    session.RunConversion([](ModuleState& state, RunUi& ui) { FinishRun(state, ui); }, ui);
+    // A finished import disables them.
+    fs::remove(state.WorkingDirectory);
+    PrepareImport();
+    session.BExportarClick(ui);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Proceso finalizado"});
     EXPECT_EQ(window.buttons, (std::vector<bool>{true, false}));
     EXPECT_EQ(state.ResultCode, 1);
     EXPECT_FALSE(ui.closed);  // outside host mode the window stays
 }
 
+TEST_F(MainWindowSessionTest, BImportarRunsTheExport) {
+    // The export of an empty working folder: the error of the missing
+    // solution table (which only the export reads); the buttons stay enabled.
+    MainWindowSession session = Session({});
+    session.FormCreate(ui);
+    PrepareImport();
+    session.BImportarClick(ui);
+    EXPECT_TRUE(ui.messages.empty());
+    ASSERT_EQ(ui.errors.size(), 1u);
+    EXPECT_NE(ui.errors[0].find("SOLUC.DBF"), std::string::npos) << ui.errors[0];
+    EXPECT_EQ(window.buttons, std::vector<bool>{true});
+    EXPECT_FALSE(fs::exists(dir / "ResultadoTuvanedemo-school.xml"));
+}
+
 TEST_F(MainWindowSessionTest, ClosingInHostModeLeavesTheResult) {
+    // Host mode without a run: 0.
+    {
+        MainWindowSession session = Session({"abrir", "1a2b"});
+        session.FormCreate(ui);
+        session.FormShow(ui);
+        session.FormClose(ui);
+        EXPECT_EQ(test::ReadFile(HostFile()), "[Transformadores]\r\nTransformado=0\r\n");
+    }
     MainWindowSession session = Session({"exportar", "1a2b"});
     session.FormCreate(ui);
-    session.RunConversion([](ModuleState& state, RunUi& ui) { FinishRun(state, ui); }, ui);
+    PrepareImport();
+    session.BExportarClick(ui);
     EXPECT_TRUE(ui.closed);
     session.FormClose(ui);
     EXPECT_EQ(test::ReadFile(HostFile()), "[Transformadores]\r\nTransformado=1\r\n");

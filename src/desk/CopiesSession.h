@@ -5,15 +5,17 @@
 // windows only draw it and pass the user's clicks here.
 //
 // The listing is read by ListCopyRows, which the command line's listing
-// (RunListCopies) reads too. The restore and the check are the command line's
-// own runs (RunRestore, RunCheck of the import layer, above this one), handed
-// in by the window that makes the session.
+// (RunListCopies) reads too; the restore and the check are the command line's
+// own runs (RunRestore, RunCheck), called from here.
 
 #include <array>
 #include <filesystem>
-#include <optional>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include "desk/Design.h"
+#include "import/RestoreRun.h"
 
 namespace vindeleo {
 
@@ -25,33 +27,16 @@ class RunUi;
 // are the host's; any other count gives the main window.
 bool AsksForCopiesWindow(const std::vector<std::string>& arguments);
 
-// The help context of the copies window (F1), mapped in the guide's project.
-inline constexpr int kCopiesHelpContext = 4;
-
-// One row of the copies' list: a copy, or a run that stopped before its
-// tables were all in place (which the next run finishes or undoes).
-struct CopyRow {
-    std::string label;   // the copy's label; empty for a stopped run
-    std::string when;    // dd/mm/yyyy hh:mm:ss
-    std::string source;  // the document's file name, or "restauración de <label>"
-    int tables = 0;
-    std::string fault;   // why the copy cannot be put back; empty when it can
-    std::string note;    // a stopped run: what will happen to it
-
-    bool IsCopy() const { return !label.empty(); }
-    bool CanRestore() const { return IsCopy() && fault.empty(); }
-};
-
-// The stopped runs first, then the copies of the working directory, newest
-// first. A copy whose description cannot be read takes its date and time
-// from its label. Raises vindeleo::Error when COPIAS is not a folder.
-std::vector<CopyRow> ListCopyRows(const std::filesystem::path& workingDirectory);
-
-// The list's columns: date and time, document, tables, state.
-inline constexpr std::size_t kCopyColumns = 4;
+// The list's columns: date and time, document, tables, state (their widths
+// are the design's).
+inline constexpr std::size_t kCopyColumns = std::size(design::copies_window::kColumnWidths);
 std::array<std::string, kCopyColumns> CopyColumnTitles();
 // A row's texts in those columns (Windows-1252).
 std::array<std::string, kCopyColumns> CopyRowTexts(const CopyRow& row);
+
+// The row that stands selected when the list is shown: the newest copy (the
+// first row that is a copy), or -1 when there is none.
+int NewestCopyRow(const std::vector<CopyRow>& rows);
 
 // The question that "Restaurar" asks before it puts back the copy of a row.
 std::string RestoreQuestion(const CopyRow& row);
@@ -64,8 +49,9 @@ std::string ReportFileText(const std::vector<std::string>& lines);
 class CopiesWindow {
 public:
     virtual ~CopiesWindow() = default;
-    // Shows these rows in the list (after every reading of the copies).
-    virtual void ShowRows(const std::vector<CopyRow>& rows) = 0;
+    // Shows these rows in the list (after every reading of the copies), the
+    // row `selected` selected (-1: none).
+    virtual void ShowRows(const std::vector<CopyRow>& rows, int selected) = 0;
     // A question box captioned "Vindeleo" with "Sí" and "No"; true for "Sí".
     virtual bool Confirm(const std::string& question) = 0;
     // The check's report in a window of its own, read-only, until the user
@@ -75,12 +61,7 @@ public:
 
 class CopiesSession {
 public:
-    // The command line's runs: putting back a copy by its label, and the
-    // check of a document.
-    using RestoreRun = void (*)(ModuleState&, RunUi&, const std::string&);
-    using CheckRun = std::optional<std::vector<std::string>> (*)(ModuleState&, RunUi&);
-
-    CopiesSession(ModuleState& state, RunUi& ui, CopiesWindow& window, RestoreRun restore, CheckRun check);
+    CopiesSession(ModuleState& state, RunUi& ui, CopiesWindow& window);
 
     // Reads the copies again and shows them; a failure goes to the error box
     // and leaves the list empty.
@@ -110,8 +91,6 @@ private:
     ModuleState& state_;
     RunUi& ui_;
     CopiesWindow& window_;
-    RestoreRun restore_;
-    CheckRun check_;
     std::vector<CopyRow> rows_;
 };
 

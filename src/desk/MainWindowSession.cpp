@@ -1,12 +1,12 @@
-#include "session/MainWindowSession.h"
+#include "desk/MainWindowSession.h"
 
 #include <utility>
 
-#include "platform/PathText.h"
+#include "export/ExportRun.h"
+#include "import/ImportRun.h"
 #include "session/HostProtocol.h"
 #include "session/ModuleState.h"
 #include "text/Error.h"
-#include "text/Format.h"
 #include "text/Messages.h"
 
 namespace vindeleo {
@@ -39,15 +39,16 @@ void MainWindowSession::FormShow(RunUi& ui) noexcept {
     });
 }
 
-void MainWindowSession::RunConversion(void (*run)(ModuleState&, RunUi&), RunUi& ui) {
-    RunShowingErrors(run, state_, ui);
+template <typename Run>
+void MainWindowSession::RunConversion(Run&& run, RunUi& ui) {
+    ShowingErrors(ui, run);
     window_.EnableRunButtons(state_.RunButtonsEnabled);
 }
 
-void MainWindowSession::FormClose(RunUi& ui) noexcept { LeaveHostResult(state_, ui); }
+void MainWindowSession::BExportarClick(RunUi& ui) { RunConversion([&] { RunImport(state_, ui); }, ui); }
 
-void TellMissingHelpFile(RunUi& ui, const std::filesystem::path& helpFile) {
-    ui.ShowMessage(Format(msg::kNoHelpFile, PathText(helpFile)));
-}
+void MainWindowSession::BImportarClick(RunUi& ui) { RunConversion([&] { RunExport(state_, ui); }, ui); }
+
+void MainWindowSession::FormClose(RunUi& ui) noexcept { LeaveHostResult(state_, ui); }
 
 }  // namespace vindeleo

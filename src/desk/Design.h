@@ -81,8 +81,10 @@ inline constexpr int kLabel1X = 8;
 inline constexpr int kLabel1Y = 72;
 }  // namespace main_window
 
-// The help context that F1 on the main window opens.
+// The help contexts that F1 opens, mapped in the guide's project: the main
+// window's (also the chooser's), and the copies window's.
 inline constexpr int kHelpContext = 3;
+inline constexpr int kCopiesHelpContext = 4;
 
 // The template chooser ("Plantillas"): one warm panel that fills the window.
 namespace chooser {
@@ -99,5 +101,39 @@ inline constexpr Box kLabel1{215, 30, 67, 18};  // the time slots' heading
 inline constexpr Box kListBox1{152, 47, 193, 114};
 inline constexpr Box kBitBtnContinuar{255, 165, 89, 25};
 }  // namespace chooser
+
+// The copies window ("vindeleo copias"): a warm upper panel with the heading
+// and the list of the copies over a cool lower panel with the buttons; the
+// lower panel's top row lies under the upper panel's last one.
+namespace copies_window {
+inline constexpr int kClientWidth = 632;
+inline constexpr int kClientHeight = 400;
+inline constexpr Box kUpperPanel{0, 0, 632, 321};  // Draw3D2
+inline constexpr Box kLowerPanel{0, 320, 632, 80};  // Draw3D1
+// In the upper panel.
+inline constexpr Box kLabelCopias{16, 12, 600, 24};  // the heading
+// The list with its column titles, which take its top kTitleHeight.
+inline constexpr Box kListaCopias{16, 44, 600, 261};
+inline constexpr int kTitleHeight = 16;
+// The columns from left to right: date and time, document, tables, state.
+inline constexpr int kColumnWidths[] = {130, 190, 50, 230};
+// In the lower panel.
+inline constexpr Box kBRestaurar{121, 28, 100, 25};
+inline constexpr Box kBRevisar{241, 28, 160, 25};
+inline constexpr Box kBCerrar{421, 28, 89, 25};
+}  // namespace copies_window
+
+// The check's report over the copies window: the read-only text over a warm
+// panel with "Copiar", "Guardar..." and "Cerrar".
+namespace report_window {
+inline constexpr int kClientWidth = 640;
+inline constexpr int kClientHeight = 440;
+inline constexpr Box kMemoInforme{8, 8, 624, 376};
+inline constexpr Box kButtonPanel{0, 392, 640, 48};
+// In the button panel.
+inline constexpr Box kBCopiar{8, 12, 89, 25};
+inline constexpr Box kBGuardar{105, 12, 89, 25};
+inline constexpr Box kBCerrar{543, 12, 89, 25};
+}  // namespace report_window
 
 }  // namespace vindeleo::design

@@ -3,13 +3,10 @@
 // from the program's arguments (the host's window handle, inside that window
 // or not, the error box for a handle that is none), the run that the host's
 // action word asks for once the window is shown, the run buttons after a
-// conversion, the host's result on closing, and the message for a missing
-// help file. The window keeps what its toolkit needs: its controls, putting
+// conversion and the host's result on closing. The window keeps what its toolkit needs: its controls, putting
 // itself inside the host's window, its help viewer.
 
 #include <cstdint>
-#include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,34 +55,24 @@ public:
     // shown in the error box and goes no further.
     void FormShow(RunUi& ui) noexcept;
 
-    // A conversion from one of the buttons: an error that ends it is shown in
-    // the error box; then both buttons show whether another run may start.
-    void RunConversion(void (*run)(ModuleState&, RunUi&), RunUi& ui);
+    // The conversions of the two buttons, as the design names them:
+    // BExportar's runs the import, BImportar's the export. An error that ends
+    // the run is shown in the error box; then both buttons show whether
+    // another run may start.
+    void BExportarClick(RunUi& ui);
+    void BImportarClick(RunUi& ui);
 
     // As the window closes: in host mode the result is left for the host.
     void FormClose(RunUi& ui) noexcept;
 
 private:
+    template <typename Run>
+    void RunConversion(Run&& run, RunUi& ui);
+
     ModuleState& state_;
     std::vector<std::string> arguments_;
     MainWindowControls& window_;
     bool embedded_ = false;
 };
-
-// The message for a help file that is missing: "No se encuentra el archivo
-// de ayuda <path>".
-void TellMissingHelpFile(RunUi& ui, const std::filesystem::path& helpFile);
-
-// Opens the guide (its contents or a help context) through the window's help:
-// open() returns the help file's path when that file is missing, and nothing
-// when the guide opened. A missing file is told (TellMissingHelpFile);
-// whatever fails is shown in the error box and goes no further.
-template <typename Open>
-void OpenGuide(RunUi& ui, Open&& open) noexcept {
-    ShowingErrors(ui, [&] {
-        const std::optional<std::filesystem::path> missing = open();
-        if (missing) TellMissingHelpFile(ui, *missing);
-    });
-}
 
 }  // namespace vindeleo

@@ -1,12 +1,11 @@
-#include "session/CopiesSession.h"
+#include "desk/CopiesSession.h"
 
+#include "import/ImportCheck.h"
 #include "session/ModuleState.h"
 #include "session/RunSupport.h"
 #include "session/RunUi.h"
 #include "platform/Files.h"
 #include "platform/PathText.h"
-#include "tables/StagedTables.h"
-#include "tables/TableCopies.h"
 #include "text/Codepage.h"
 #include "text/Error.h"
 #include "text/Format.h"
@@ -16,48 +15,8 @@ namespace vindeleo {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// The file name of a document's full path, whichever separator it was written with.
-std::string DocumentFileName(const std::string& path) {
-    const auto slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// "yyyymmdd-hhmmss" (and a "-n" after it) as "dd/mm/yyyy hh:mm:ss": the
-// moment of a copy whose description cannot be read.
-std::string WhenOfLabel(const std::string& label) {
-    if (label.size() < 15) return {};
-    return label.substr(6, 2) + "/" + label.substr(4, 2) + "/" + label.substr(0, 4) + " " + label.substr(9, 2) + ":" +
-           label.substr(11, 2) + ":" + label.substr(13, 2);
-}
-
-}  // namespace
-
 bool AsksForCopiesWindow(const std::vector<std::string>& arguments) {
     return arguments.size() == 1 && FoldCase1252(arguments[0]) == FoldCase1252("copias");
-}
-
-std::vector<CopyRow> ListCopyRows(const fs::path& workingDirectory) {
-    std::vector<CopyRow> rows;
-    // What a stopped run left stands first: it changes the tables before any
-    // copy can be put back.
-    for (const UnfinishedCommit unfinished : UnfinishedCommits(workingDirectory)) {
-        CopyRow row;
-        row.note = unfinished == UnfinishedCommit::ToFinish ? msg::kUnfinishedImport : msg::kFailedImportToPutBack;
-        rows.push_back(row);
-    }
-    for (const KeptCopy& copy : ListCopies(workingDirectory)) {
-        CopyRow row;
-        row.label = copy.label;
-        row.when = copy.when.empty() ? WhenOfLabel(copy.label) : copy.when;
-        row.source = copy.origin.restoredFrom.empty() ? DocumentFileName(copy.origin.document)
-                                                      : Format(msg::kCopyOfRestore, copy.origin.restoredFrom);
-        row.tables = copy.TableCount();
-        row.fault = copy.fault;
-        rows.push_back(row);
-    }
-    return rows;
 }
 
 std::array<std::string, kCopyColumns> CopyColumnTitles() {
@@ -71,6 +30,12 @@ std::array<std::string, kCopyColumns> CopyRowTexts(const CopyRow& row) {
     return {row.when, row.source, std::to_string(row.tables), ""};
 }
 
+int NewestCopyRow(const std::vector<CopyRow>& rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].IsCopy()) return static_cast<int>(i);
+    return -1;
+}
+
 std::string RestoreQuestion(const CopyRow& row) { return Format(msg::kConfirmRestore, row.when, row.source); }
 
 std::string ReportFileText(const std::vector<std::string>& lines) {
@@ -79,13 +44,13 @@ std::string ReportFileText(const std::vector<std::string>& lines) {
     return text;
 }
 
-CopiesSession::CopiesSession(ModuleState& state, RunUi& ui, CopiesWindow& window, RestoreRun restore, CheckRun check)
-    : state_(state), ui_(ui), window_(window), restore_(restore), check_(check) {}
+CopiesSession::CopiesSession(ModuleState& state, RunUi& ui, CopiesWindow& window)
+    : state_(state), ui_(ui), window_(window) {}
 
 void CopiesSession::Refresh() {
     rows_.clear();
     ShowingErrors(ui_, [this] { rows_ = ListCopyRows(state_.WorkingDirectory); });
-    window_.ShowRows(rows_);
+    window_.ShowRows(rows_, NewestCopyRow(rows_));
 }
 
 bool CopiesSession::CanRestore(int row) const {
@@ -97,13 +62,13 @@ void CopiesSession::Restore(int row) {
     const CopyRow chosen = rows_[row];
     if (!window_.Confirm(RestoreQuestion(chosen))) return;
     // The restore holds the busy cursor itself and tells its own message.
-    ShowingErrors(ui_, [&] { restore_(state_, ui_, chosen.label); });
+    ShowingErrors(ui_, [&] { RunRestore(state_, ui_, chosen.label); });
     Refresh();
 }
 
 void CopiesSession::Check() {
     std::optional<std::vector<std::string>> report;
-    ShowingErrors(ui_, [&] { report = check_(state_, ui_); });
+    ShowingErrors(ui_, [&] { report = RunCheck(state_, ui_); });
     if (report) window_.ShowReport(*report);
 }
 

@@ -3,9 +3,9 @@
 #include <regex>
 
 #include "import/ImportCheck.h"
-#include "import/ImportRun.h"
 #include "import/RestoreRun.h"
-#include "session/CopiesSession.h"
+#include "desk/CopiesSession.h"
+#include "desk/CopiesFixture.h"
 #include "session/ModuleState.h"
 #include "support/TestSupport.h"
 #include "text/Codepage.h"
@@ -22,10 +22,14 @@ class RecordingWindow : public CopiesWindow {
 public:
     bool answer = true;
     std::vector<std::vector<CopyRow>> shownRows;
+    std::vector<int> selected;
     std::vector<std::string> questions;
     std::vector<std::vector<std::string>> reports;
 
-    void ShowRows(const std::vector<CopyRow>& rows) override { shownRows.push_back(rows); }
+    void ShowRows(const std::vector<CopyRow>& rows, int row) override {
+        shownRows.push_back(rows);
+        selected.push_back(row);
+    }
     bool Confirm(const std::string& question) override {
         questions.push_back(question);
         return answer;
@@ -33,28 +37,17 @@ public:
     void ShowReport(const std::vector<std::string>& lines) override { reports.push_back(lines); }
 };
 
-// The files of a folder but the copies (COPIAS) and a copy's description.
-std::map<std::string, std::string> Tables(const fs::path& dir) {
-    auto files = test::Snapshot(dir);
-    std::erase_if(files, [](const auto& file) { return file.first.starts_with("COPIAS") || file.first == "COPIA.TXT"; });
-    return files;
-}
+using test::Tables;
 
-// A working directory in which the demo school was imported twice: a.xml
-// with the template J2 over an old grid, then b.xml with J1. The window's
+// The copies window's fixture in a working folder MTEMP; the window's
 // session over it.
 class CopiesSessionTest : public ::testing::Test {
 protected:
     CopiesSessionTest() {
-        fs::create_directories(Working());
         fs::create_directories(Program());
         fs::copy_file(test::BinaryDir() / "NIVELEX.DBF", Program() / "NIVELEX.DBF");
-        for (const char* name : {"a.xml", "b.xml"})
-            fs::copy_file(test::SourceDir() / "samples" / "demo-school.xml", dir / name);
-        test::WriteFile(Working() / "JORNADAS.DBF", "an old grid that the import takes away");
-        Import("a.xml", "J2");
-        afterA = Tables(Working());
-        Import("b.xml", "J1");
+        test::ImportTheDemoSchoolTwice(test::SourceDir() / "samples" / "demo-school.xml", dir.Path(), Working(),
+                                       Program());
         state.WorkingDirectory = Working();
         state.ProgramDirectory = Program();
     }
@@ -62,23 +55,11 @@ protected:
     fs::path Working() const { return dir / "MTEMP"; }
     fs::path Program() const { return dir / "program"; }
 
-    void Import(const std::string& document, const std::string& templateCode) {
-        ModuleState importState;
-        importState.WorkingDirectory = Working();
-        importState.ProgramDirectory = Program();
-        test::RecordingUi importUi;
-        importUi.fileAnswer = dir / document;
-        importUi.templateAnswer = templateCode;
-        RunImport(importState, importUi);
-        ASSERT_EQ(importState.ResultCode, 1) << document;
-    }
-
     test::TempDir dir;
-    std::map<std::string, std::string> afterA;
     ModuleState state;
     test::RecordingUi ui;
     RecordingWindow window;
-    CopiesSession session{state, ui, window, &RunRestore, &RunCheck};
+    CopiesSession session{state, ui, window};
 };
 
 TEST_F(CopiesSessionTest, ListsTheCopiesNewestFirstAsTheCommandLineDoes) {
@@ -88,6 +69,7 @@ TEST_F(CopiesSessionTest, ListsTheCopiesNewestFirstAsTheCommandLineDoes) {
     test::WriteFile(Working() / ".vindeleo-1" / "DESHACER", "");
     session.Refresh();
     ASSERT_EQ(window.shownRows.size(), 1u);
+    EXPECT_EQ(window.selected, std::vector<int>{1});  // the newest copy, below the stopped run
     const std::vector<CopyRow>& rows = session.Rows();
     EXPECT_EQ(window.shownRows[0].size(), rows.size());
     ASSERT_EQ(rows.size(), 3u);
@@ -132,7 +114,7 @@ TEST_F(CopiesSessionTest, RestoreAnsweredYesPutsBackTheCopyAndListsTheNewOne) {
                                        " (a.xml)? Las tablas de ahora se guardan en una copia nueva.");
     EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
     EXPECT_EQ(Tables(Working()), copied);  // byte for byte the copy: the old grid, no table of the imports
-    EXPECT_EQ(copied, (std::map<std::string, std::string>{{"JORNADAS.DBF", "an old grid that the import takes away"}}));
+    EXPECT_EQ(copied, (std::map<std::string, std::string>{{"JORNADAS.DBF", test::kOldGrid}}));
     EXPECT_FALSE(ui.busy);
 
     // The restore's own message, and the list read again with the new copy on top.
@@ -223,6 +205,7 @@ TEST_F(CopiesSessionTest, ACopiesFolderThatIsNoFolderGoesToTheErrorBox) {
     EXPECT_NE(ui.errors[0].find("no es una carpeta"), std::string::npos) << ui.errors[0];
     ASSERT_EQ(window.shownRows.size(), 1u);
     EXPECT_TRUE(window.shownRows[0].empty());
+    EXPECT_EQ(window.selected, std::vector<int>{-1});
 }
 
 TEST(CopiesWindowArgumentsTest, OnlyTheOneWordCopiasOpensTheCopiesWindow) {
