@@ -30,21 +30,11 @@
 namespace vindeleo {
 namespace {
 
-// Failures of a document operation, as the user reads them in the error box.
-constexpr const char* kNoNode = "Operaci\xF3n sobre un nodo inexistente del documento XML";
-constexpr const char* kBadPath = "Expresi\xF3n XPath no v\xE1lida: %s";
-constexpr const char* kNotANodeList = "La expresi\xF3n XPath no devuelve una lista de nodos: %s";
-constexpr const char* kBadName = "Nombre de elemento o atributo no v\xE1lido: '%s'";
-constexpr const char* kNotAChild = "El nodo que se quiere quitar no es hijo de este nodo";
-constexpr const char* kCannotAppend = "No se puede insertar el nodo en esta posici\xF3n del documento XML";
-constexpr const char* kSecondRoot = "El documento XML solo admite un elemento ra\xEDz";
-constexpr const char* kCannotSetText = "No se puede cambiar el texto de este nodo del documento XML";
-
 const xmlChar* Xml(const std::string& utf8) { return reinterpret_cast<const xmlChar*>(utf8.c_str()); }
 const char* Chars(const xmlChar* text) { return reinterpret_cast<const char*>(text); }
 
 xmlNode* Required(Node node) {
-    if (!node) throw Error(kNoNode);
+    if (!node) throw Error(msg::kXmlNoNode);
     return node.Raw();
 }
 
@@ -84,7 +74,7 @@ std::string Text1252(const xmlNode* node) {
 }
 
 void RequireName(const std::string& utf8, std::string_view name1252) {
-    if (utf8.empty() || xmlValidateName(Xml(utf8), 0) != 0) throw Error(Format(kBadName, name1252));
+    if (utf8.empty() || xmlValidateName(Xml(utf8), 0) != 0) throw Error(Format(msg::kXmlBadName, name1252));
 }
 
 void ReplaceChildrenByText(xmlNode* node, const std::string& utf8) {
@@ -303,7 +293,7 @@ std::string SerialisedUtf8(xmlDoc* doc, const char* encoding) {
     if (!SerialiseInEncoding(doc, "UTF-8", text)) throw std::bad_alloc();
     const std::string written = " encoding=\"UTF-8\"";
     const std::size_t at = text.find(written);
-    if (at == std::string::npos || at > text.find("?>")) throw Error(kCannotAppend);
+    if (at == std::string::npos || at > text.find("?>")) throw Error(msg::kXmlCannotAppend);
     text.replace(at, written.size(), std::string(" encoding=\"") + encoding + '"');
     return text;
 }
@@ -404,7 +394,7 @@ AroundChildren SerialiseAround(xmlDoc* doc, xmlNode* element, const char* encodi
     const std::string markup = std::string("<!--") + kChildrenMark + "-->";
     const std::size_t at = around.text.rfind(markup);
     const std::size_t lineStart = around.text.rfind('\n', at);
-    if (at == std::string::npos || lineStart == std::string::npos) throw Error(kCannotAppend);
+    if (at == std::string::npos || lineStart == std::string::npos) throw Error(msg::kXmlCannotAppend);
     around.beforeEnd = lineStart + 1;
     around.level = static_cast<int>((at - around.beforeEnd) / 2);
     around.afterStart = at + markup.size() + 1;  // past the line's end
@@ -526,8 +516,8 @@ std::vector<Node> ExchangeDocument::SelectNodes(Node context, const std::string&
     evaluation->error = IgnoreXPathError;
     const std::string expression = Cp1252ToUtf8(xpath);
     std::unique_ptr<xmlXPathObject, XPathObjectFree> result(xmlXPathEvalExpression(Xml(expression), evaluation.get()));
-    if (!result) throw Error(Format(kBadPath, xpath));
-    if (result->type != XPATH_NODESET) throw Error(Format(kNotANodeList, xpath));
+    if (!result) throw Error(Format(msg::kXmlBadPath, xpath));
+    if (result->type != XPATH_NODESET) throw Error(Format(msg::kXmlNotANodeList, xpath));
     xmlNodeSetPtr set = result->nodesetval;
     if (set == nullptr) return nodes;
     xmlXPathNodeSetSort(set);
@@ -570,7 +560,7 @@ void ExchangeDocument::SetText(Node element, std::string_view text1252) {
             xmlNodeSetContentLen(node, Xml(utf8), static_cast<int>(utf8.size()));
             return;
         default:
-            throw Error(kCannotSetText);
+            throw Error(msg::kXmlCannotSetText);
     }
 }
 
@@ -586,7 +576,7 @@ Node ExchangeDocument::CreateElement(const std::string& name) {
 
 void ExchangeDocument::SetAttribute(Node element, const std::string& name, std::string_view value1252) {
     xmlNode* node = Required(element);
-    if (node->type != XML_ELEMENT_NODE) throw Error(kCannotSetText);
+    if (node->type != XML_ELEMENT_NODE) throw Error(msg::kXmlCannotSetText);
     const std::string nameUtf8 = Cp1252ToUtf8(name);
     RequireName(nameUtf8, name);
     // Without a namespace: an existing attribute keeps its place, a new one
@@ -599,10 +589,10 @@ void ExchangeDocument::AppendChild(Node parent, Node child) {
     xmlNode* node = Required(child);
     if (!CanHoldChildren(to) || !CanBeAppended(node, to) || node->doc != doc_.get() ||
         (to->type == XML_DOCUMENT_NODE && to != AsNode(doc_.get())) || IsAncestorOrSelf(node, to))
-        throw Error(kCannotAppend);
+        throw Error(msg::kXmlCannotAppend);
     if (to->type == XML_DOCUMENT_NODE && node->type == XML_ELEMENT_NODE) {
         xmlNode* root = xmlDocGetRootElement(doc_.get());
-        if (root != nullptr && root != node) throw Error(kSecondRoot);
+        if (root != nullptr && root != node) throw Error(msg::kXmlSecondRoot);
     }
     xmlUnlinkNode(node);
     LinkAsLastChild(to, node);
@@ -613,7 +603,7 @@ void ExchangeDocument::RemoveChild(Node parent, Node child) {
     xmlNode* from = Required(parent);
     xmlNode* node = Required(child);
     if (node->parent != from || node->type == XML_ATTRIBUTE_NODE || node->type == XML_NAMESPACE_DECL)
-        throw Error(kNotAChild);
+        throw Error(msg::kXmlNotAChild);
     xmlUnlinkNode(node);
     xmlFreeNode(node);
 }
@@ -713,7 +703,7 @@ void ExchangeDocument::SaveWithChildren(const std::filesystem::path& target, Nod
     xmlload::EnsureLibxmlReady();
     xmlNode* parent = Required(element);
     if (parent->type != XML_ELEMENT_NODE || parent->children != nullptr || parent->doc != doc_.get())
-        throw Error(kCannotAppend);
+        throw Error(msg::kXmlCannotAppend);
     xmlDoc* doc = doc_.get();
     const char* encoding = EncodingToWrite(doc);
     const AroundChildren around = SerialiseAround(doc, parent, encoding);

@@ -6,11 +6,20 @@
 #include "document/XmlNames.h"
 #include "import/ImportReport.h"
 #include "import/ImportSteps.h"
+#include "import/StepRows.h"
 #include "tables/Layouts.h"
 #include "tables/Table.h"
 #include "text/TextHelpers.h"
 
 namespace vindeleo {
+namespace {
+
+// The values of an ACTIVIDADES row that the step reads.
+constexpr RowPosition kActivityCode{1};
+constexpr RowPosition kActivityName{2};
+constexpr RowsRead<2> kActivityRows{xml::kActividades, {kActivityCode, kActivityName}};
+
+}  // namespace
 
 void ImportActivities(ImportContext& context) {
     Table subjects(context.TablesDirectory, layouts::Asignomt(), context.Moment);
@@ -22,11 +31,12 @@ void ImportActivities(ImportContext& context) {
     const auto esTarea = subjects.Field("ESTAREA");
     ImportReport* const report = context.Report;
     std::size_t rowNumber = 0;
-    for (const Row& row : context.Document.Rows(xml::kActividades)) {
+    for (const Row& documentRow : context.Document.Rows(kActivityRows.section)) {
         ++rowNumber;
-        if (!TakesRow(report, xml::kActividades, rowNumber, row, {1, 2})) continue;
-        const std::string name = row.Trimmed(2);
-        const std::string code = row.Trimmed(1);
+        const StepRow<kActivityRows> row(documentRow);
+        if (!TakesRow(report, rowNumber, row)) continue;
+        const std::string name = row.Trimmed(kActivityName);
+        const std::string code = row.Trimmed(kActivityCode);
         // The document's code, which COD may cut.
         if (report) report->CodeGiven(CodeKind::Activity, name, code, code);
         subjects.Append();

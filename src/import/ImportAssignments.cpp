@@ -11,6 +11,7 @@
 #include "document/XmlNames.h"
 #include "import/ImportReport.h"
 #include "import/ImportSteps.h"
+#include "import/StepRows.h"
 #include "import/LoadRules.h"
 #include "tables/Layouts.h"
 #include "tables/Table.h"
@@ -133,6 +134,12 @@ void WriteAssignments(Table& assignments, const AssignmentFields& field, const s
     }
 }
 
+// The values of a MATERIAS row that the step reads.
+constexpr RowPosition kCourseKey{0};
+constexpr RowPosition kSubjectKey{1};
+constexpr RowPosition kSubjectName{2};
+constexpr RowsRead<3> kAssignmentRows{xml::kMaterias, {kCourseKey, kSubjectKey, kSubjectName}};
+
 }  // namespace
 
 void ImportAssignments(ImportContext& context) {
@@ -153,15 +160,18 @@ void ImportAssignments(ImportContext& context) {
 
     ImportReport* const report = context.Report;
     std::size_t rowNumber = 0;
-    for (const Row& row : context.Document.Rows(xml::kMaterias)) {
+    for (const Row& documentRow : context.Document.Rows(kAssignmentRows.section)) {
         ++rowNumber;
-        if (!TakesRow(report, xml::kMaterias, rowNumber, row, {0, 1, 2})) {
-            if (report) report->SubjectWithoutAssignment(rowNumber, row.Trimmed(2), row.Trimmed(0), NoAssignment::TooFewValues);
+        const StepRow<kAssignmentRows> row(documentRow);
+        if (!TakesRow(report, rowNumber, row)) {
+            if (report)
+                report->SubjectWithoutAssignment(rowNumber, row.Trimmed(kSubjectName), row.Trimmed(kCourseKey),
+                                                 NoAssignment::TooFewValues);
             continue;
         }
-        const std::string courseKey = row.Trimmed(0);
-        const std::string subjectKey = row.Trimmed(1);
-        const std::string name = row.Trimmed(2);  // empty when the row has two values
+        const std::string courseKey = row.Trimmed(kCourseKey);
+        const std::string subjectKey = row.Trimmed(kSubjectKey);
+        const std::string name = row.Trimmed(kSubjectName);  // empty when the row has two values
         // A subject without a name is no subject (the subjects step skips it too).
         if (name.empty()) {
             if (report) report->SubjectWithoutAssignment(rowNumber, name, courseKey, NoAssignment::BlankName);

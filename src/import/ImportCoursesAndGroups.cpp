@@ -10,6 +10,7 @@
 #include "document/XmlNames.h"
 #include "import/ImportReport.h"
 #include "import/ImportSteps.h"
+#include "import/StepRows.h"
 #include "tables/Layouts.h"
 #include "tables/Table.h"
 #include "text/CodeList.h"
@@ -54,16 +55,22 @@ struct CourseColumns {
     Table::FieldRef clave, nivel, curso, estud;
 };
 
+// The values of a CURSOS_DEL_CENTRO row that the step reads.
+constexpr RowPosition kCourseKey{0};
+constexpr RowPosition kCourseName{1};
+constexpr RowsRead<2> kCourseRows{xml::kCursosDelCentro, {kCourseKey, kCourseName}};
+
 void WriteCourses(const ExchangeDocument& document, Table& courses,
                   const std::unordered_map<int, CatalogueEntry>& catalogue, ImportReport* report) {
     const CourseColumns field(courses);
     std::size_t rowNumber = 0;
-    for (const Row& row : document.Rows(xml::kCursosDelCentro)) {
+    for (const Row& documentRow : document.Rows(kCourseRows.section)) {
         ++rowNumber;
-        if (!TakesRow(report, xml::kCursosDelCentro, rowNumber, row, {0, 1})) continue;
-        const std::string key = row.Trimmed(0);
+        const StepRow<kCourseRows> row(documentRow);
+        if (!TakesRow(report, rowNumber, row)) continue;
+        const std::string key = row.Trimmed(kCourseKey);
         const int keyValue = StrToInt(key);
-        const std::string name = row.Trimmed(1);
+        const std::string name = row.Trimmed(kCourseName);
 
         std::string level = kDefaultLevel;
         std::string study = name;
@@ -117,18 +124,25 @@ struct GroupColumns {
     Table::FieldRef abrev, turno, nivel, curso, grupo, clave, claveCurso, descrip;
 };
 
+// The values of a UNIDADES row that the step reads.
+constexpr RowPosition kGroupKey{0};
+constexpr RowPosition kGroupName{1};
+constexpr RowPosition kGroupCourseKey{2};
+constexpr RowsRead<3> kGroupRows{xml::kUnidades, {kGroupKey, kGroupName, kGroupCourseKey}};
+
 void WriteGroups(const ExchangeDocument& document, Table& groups,
                  const std::unordered_map<std::string, CourseFields>& courses, ImportReport* report) {
     const GroupColumns field(groups);
     // Codes given to groups in this step, as stored; letter case ignored.
     CodeList groupCodes(CaseRule::Insensitive);
     std::size_t rowNumber = 0;
-    for (const Row& row : document.Rows(xml::kUnidades)) {
+    for (const Row& documentRow : document.Rows(kGroupRows.section)) {
         ++rowNumber;
-        if (!TakesRow(report, xml::kUnidades, rowNumber, row, {0, 1, 2})) continue;
-        const std::string key = row.Trimmed(0);
-        const std::string name = row.Trimmed(1);
-        const std::string courseKey = row.Trimmed(2);  // empty when the row has two values
+        const StepRow<kGroupRows> row(documentRow);
+        if (!TakesRow(report, rowNumber, row)) continue;
+        const std::string key = row.Trimmed(kGroupKey);
+        const std::string name = row.Trimmed(kGroupName);
+        const std::string courseKey = row.Trimmed(kGroupCourseKey);  // empty when the row has two values
 
         CourseFields course;
         if (const auto found = courses.find(courseKey); found != courses.end()) course = found->second;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "document/ExchangeDocument.h"
+#include "import/StepRows.h"
 #include "tables/Layouts.h"
 #include "text/Format.h"
 #include "text/Messages.h"
@@ -82,10 +83,9 @@ constexpr std::size_t kNamesShown = 50;
 
 // A list of names under its heading, the first kNamesShown of them, then
 // how many more there are.
-void AddNames(std::vector<std::string>& lines, const char* heading, const std::string& title,
-              const std::vector<std::string>& names) {
+void AddNames(std::vector<std::string>& lines, const std::string& heading, const std::vector<std::string>& names) {
     if (names.empty()) return;
-    lines.push_back(kItem + Format(heading, title, names.size()));
+    lines.push_back(kItem + heading);
     const std::size_t shown = std::min(names.size(), kNamesShown);
     for (std::size_t i = 0; i < shown; ++i) lines.push_back(kNote + names[i]);
     if (names.size() > shown) lines.push_back(kNote + Format(msg::kCheckMoreNames, names.size() - shown));
@@ -103,7 +103,7 @@ std::string Positions(const std::vector<std::size_t>& positions) {
 }  // namespace
 
 bool TakesRow(ImportReport* report, std::string_view section, std::size_t rowNumber, const Row& row,
-              std::initializer_list<std::size_t> positions) {
+              std::span<const RowPosition> positions) {
     const bool taken = row.ValueCount() >= 2;
     if (report && taken) report->RowRead(section, rowNumber, row, positions);
     if (report && !taken) report->RowSkipped(section, rowNumber, row);
@@ -123,8 +123,9 @@ void ImportReport::RowSkipped(std::string_view section, std::size_t rowNumber, c
 }
 
 void ImportReport::RowRead(std::string_view section, std::size_t rowNumber, const Row& row,
-                           std::initializer_list<std::size_t> positions) {
-    for (const std::size_t position : positions) {
+                           std::span<const RowPosition> positions) {
+    for (const RowPosition read : positions) {
+        const std::size_t position = read.index;
         if (position >= row.ValueCount()) {
             ShortRow& shortRow = shortRows_[{SectionIndex(section), rowNumber}];
             shortRow.values = row.ValueCount();
@@ -215,8 +216,8 @@ void ImportReport::AddNamedChangeLines(std::vector<std::string>& lines) const {
             any = true;
             continue;
         }
-        AddNames(lines, msg::kCheckArriving, title, table.arriving);
-        AddNames(lines, msg::kCheckLeaving, title, table.leaving);
+        AddNames(lines, Format(msg::kCheckArriving, title, table.arriving.size()), table.arriving);
+        AddNames(lines, Format(msg::kCheckLeaving, title, table.leaving.size()), table.leaving);
         any = any || !table.arriving.empty() || !table.leaving.empty();
     }
     if (!any) lines.push_back(kItem + msg::kCheckNoNamedChanges);
@@ -244,8 +245,8 @@ void ImportReport::AddNoAssignmentLines(std::vector<std::string>& lines) const {
 void ImportReport::AddLevelLines(std::vector<std::string>& lines) const {
     lines.push_back(Format(msg::kCheckLevels, courses_.size()));
     for (const Course& course : courses_)
-        lines.push_back(kItem + Format(course.listed ? msg::kCheckLevelLineEmpty : msg::kCheckLevelLine, course.key,
-                                       course.name));
+        lines.push_back(kItem + (course.listed ? Format(msg::kCheckLevelLineEmpty, course.key, course.name)
+                                               : Format(msg::kCheckLevelLine, course.key, course.name)));
     if (courses_.empty()) lines.push_back(kItem + msg::kCheckNone);
 }
 
@@ -274,10 +275,14 @@ void ImportReport::AddShortRowLines(std::vector<std::string>& lines) const {
     lines.push_back(Format(msg::kCheckShortRows, shortRows_.size()));
     for (const auto& [key, row] : shortRows_) {
         const std::string& section = sections_[key.first];
-        lines.push_back(kItem + (row.skipped ? Format(msg::kCheckRowSkipped, section, key.second, row.values)
-                                             : Format(row.missing.size() == 1 ? msg::kCheckRowMissingOne
-                                                                              : msg::kCheckRowMissing,
-                                                      section, key.second, row.values, Positions(row.missing))));
+        if (row.skipped)
+            lines.push_back(kItem + Format(msg::kCheckRowSkipped, section, key.second, row.values));
+        else if (row.missing.size() == 1)
+            lines.push_back(kItem +
+                            Format(msg::kCheckRowMissingOne, section, key.second, row.values, Positions(row.missing)));
+        else
+            lines.push_back(kItem +
+                            Format(msg::kCheckRowMissing, section, key.second, row.values, Positions(row.missing)));
     }
     if (shortRows_.empty()) lines.push_back(kItem + msg::kCheckNoneFeminine);
 }

@@ -9,9 +9,9 @@
 // nothing for it. Texts are Windows-1252.
 
 #include <cstddef>
-#include <initializer_list>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -23,6 +23,12 @@
 namespace vindeleo {
 
 class Row;
+
+// A position in the rows of a document's section (from 0), as a step names it
+// (StepRows.h).
+struct RowPosition {
+    std::size_t index;
+};
 
 // What the code belongs to: each kind is stored in its table's code field.
 enum class CodeKind { Subject, Activity, Teacher, Room, Group };
@@ -58,7 +64,7 @@ public:
     // read as empty text, and a value read may lose characters to '?'. Rows
     // told by several steps are reported once.
     void RowRead(std::string_view section, std::size_t rowNumber, const Row& row,
-                 std::initializer_list<std::size_t> positions);
+                 std::span<const RowPosition> positions);
 
     // The code that a step gives to `name`: `origin` is what it was made
     // from (the subject's short code, the activity's, room's key, the
@@ -143,11 +149,5 @@ private:
     std::vector<CountedTable> tables_;
     std::vector<NamedChanges> namedChanges_;
 };
-
-// Whether a step takes a row of a section: one of fewer than two values is
-// passed over. A check's report is told either way, of the row passed over or
-// of the positions that the step reads.
-bool TakesRow(ImportReport* report, std::string_view section, std::size_t rowNumber, const Row& row,
-              std::initializer_list<std::size_t> positions);
 
 }  // namespace vindeleo

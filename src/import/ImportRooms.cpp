@@ -5,12 +5,21 @@
 #include "document/XmlNames.h"
 #include "import/ImportReport.h"
 #include "import/ImportSteps.h"
+#include "import/StepRows.h"
 #include "tables/Layouts.h"
 #include "tables/Table.h"
 #include "text/CodeList.h"
 #include "text/TextHelpers.h"
 
 namespace vindeleo {
+namespace {
+
+// The values of a DEPENDENCIAS row that the step reads.
+constexpr RowPosition kRoomKey{0};
+constexpr RowPosition kRoomName{1};
+constexpr RowsRead<2> kRoomRows{xml::kDependencias, {kRoomKey, kRoomName}};
+
+}  // namespace
 
 void ImportRooms(ImportContext& context) {
     Table rooms(context.TablesDirectory, layouts::Aulat(), context.Moment);
@@ -22,11 +31,12 @@ void ImportRooms(ImportContext& context) {
     const auto nombre = rooms.Field("NOMBRE");
     ImportReport* const report = context.Report;
     std::size_t rowNumber = 0;
-    for (const Row& row : context.Document.Rows(xml::kDependencias)) {
+    for (const Row& documentRow : context.Document.Rows(kRoomRows.section)) {
         ++rowNumber;
-        if (!TakesRow(report, xml::kDependencias, rowNumber, row, {0, 1})) continue;
-        const std::string name = row.Trimmed(1);
-        const std::string key = row.Trimmed(0);
+        const StepRow<kRoomRows> row(documentRow);
+        if (!TakesRow(report, rowNumber, row)) continue;
+        const std::string name = row.Trimmed(kRoomName);
+        const std::string key = row.Trimmed(kRoomKey);
         std::string code = key.empty() ? Left(name, 6) : key;
         code = roomCodes.GiveOut(code, Fitting::Never);
         if (report) report->CodeGiven(CodeKind::Room, name, key, code);

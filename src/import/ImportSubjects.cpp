@@ -6,6 +6,7 @@
 #include "document/XmlNames.h"
 #include "import/ImportReport.h"
 #include "import/ImportSteps.h"
+#include "import/StepRows.h"
 #include "tables/Layouts.h"
 #include "tables/Table.h"
 #include "text/Codepage.h"
@@ -38,6 +39,10 @@ std::string LongCodeOf(const std::string& code, const std::string& name) {
     return code.size() > 4 ? code : Left(name, 10);
 }
 
+// The value of a MATERIAS row that the step reads.
+constexpr RowPosition kSubjectName{2};
+constexpr RowsRead<1> kSubjectRows{xml::kMaterias, {kSubjectName}};
+
 }  // namespace
 
 void ImportSubjects(ImportContext& context) {
@@ -54,10 +59,11 @@ void ImportSubjects(ImportContext& context) {
     CodeList& seenNames = context.SeenNames;
     ImportReport* const report = context.Report;
     std::size_t rowNumber = 0;
-    for (const Row& row : context.Document.Rows(xml::kMaterias)) {
+    for (const Row& documentRow : context.Document.Rows(kSubjectRows.section)) {
         ++rowNumber;
-        if (!TakesRow(report, xml::kMaterias, rowNumber, row, {2})) continue;
-        const std::string name = row.Trimmed(2);
+        const StepRow<kSubjectRows> row(documentRow);
+        if (!TakesRow(report, rowNumber, row)) continue;
+        const std::string name = row.Trimmed(kSubjectName);
         // A subject without a name has no code to make and nothing to assign.
         if (name.empty()) continue;
 

@@ -12,6 +12,7 @@
 #include "document/XmlNames.h"
 #include "import/ImportReport.h"
 #include "import/ImportSteps.h"
+#include "import/StepRows.h"
 #include "import/Plantihoras.h"
 #include "tables/Layouts.h"
 #include "tables/Table.h"
@@ -24,11 +25,29 @@ namespace {
 
 constexpr int kDaysPerWeek = 7;
 
+// The values of a TRAMOS_HORARIOS row that the step reads.
+constexpr RowPosition kSlotCode{0};
+constexpr RowPosition kSlotLabel{1};
+constexpr RowPosition kSlotStart{2};
+constexpr RowPosition kSlotEnd{3};
+constexpr RowPosition kSlotTemplate{4};
+constexpr RowsRead<5> kSlotRows{xml::kTramosHorarios, {kSlotCode, kSlotLabel, kSlotStart, kSlotEnd, kSlotTemplate}};
+
+// The values of a JORNADAS_ESCOLARES row (a template) that the step reads.
+constexpr RowPosition kTemplateCode{0};
+constexpr RowPosition kTemplateName{1};
+constexpr RowPosition kTemplateFirstDay{2};
+constexpr RowPosition kTemplateLastDay{3};
+constexpr RowsRead<4> kTemplateRows{xml::kJornadasEscolares,
+                                    {kTemplateCode, kTemplateName, kTemplateFirstDay, kTemplateLastDay}};
+using TemplateStepRow = StepRow<kTemplateRows>;
+
 // One template: its code when the document has at most one (empty without
 // any); else the user's choice in the template chooser.
 std::string ChooseTemplate(ImportContext& context) {
-    const std::vector<Row> templates = context.Document.Rows(xml::kJornadasEscolares);
-    if (templates.size() <= 1) return templates.empty() ? std::string() : templates.front().Trimmed(0);
+    const std::vector<Row> templates = context.Document.Rows(kTemplateRows.section);
+    if (templates.empty()) return std::string();
+    if (templates.size() == 1) return TemplateStepRow(templates.front()).Trimmed(kTemplateCode);
     context.State.TemplateCode.clear();
     TemplateChooser chooser(context.State.DocumentFile);
     return context.Ui.ChooseTemplate(chooser);
@@ -37,7 +56,10 @@ std::string ChooseTemplate(ImportContext& context) {
 // Tells the report the template taken among every template of the document.
 void ReportTemplate(const ExchangeDocument& document, const std::string& templateCode, ImportReport& report) {
     std::vector<TemplateRow> templates;
-    for (const Row& row : document.Rows(xml::kJornadasEscolares)) templates.push_back({row.Trimmed(0), row.Trimmed(1)});
+    for (const Row& documentRow : document.Rows(kTemplateRows.section)) {
+        const TemplateStepRow row(documentRow);
+        templates.push_back({row.Trimmed(kTemplateCode), row.Trimmed(kTemplateName)});
+    }
     report.TemplateTaken(templateCode, std::move(templates));
 }
 
@@ -59,14 +81,15 @@ void WriteSlotsByRow(const ExchangeDocument& document, const std::string& templa
     const auto orden = slots.Field("ORDEN");
     int rowNumber = 1;
     std::size_t documentRow = 0;  // among every row of the section, for the report
-    for (const Row& row : document.Rows(xml::kTramosHorarios)) {
+    for (const Row& sectionRow : document.Rows(kSlotRows.section)) {
         ++documentRow;
-        if (!TakesRow(report, xml::kTramosHorarios, documentRow, row, {0, 1, 2, 3, 4})) continue;
-        const std::string code = row.Trimmed(0);
-        const std::string label = row.Trimmed(1);
-        const std::string startText = row.Trimmed(2);
-        const std::string endText = row.Trimmed(3);
-        if (row.Trimmed(4) == templateCode) {
+        const StepRow<kSlotRows> row(sectionRow);
+        if (!TakesRow(report, documentRow, row)) continue;
+        const std::string code = row.Trimmed(kSlotCode);
+        const std::string label = row.Trimmed(kSlotLabel);
+        const std::string startText = row.Trimmed(kSlotStart);
+        const std::string endText = row.Trimmed(kSlotEnd);
+        if (row.Trimmed(kSlotTemplate) == templateCode) {
             // Converted only here: a slot of another template is never read as a number.
             const std::int64_t start = StrToInt(startText);
             const std::int64_t end = StrToInt(endText);
@@ -132,16 +155,17 @@ void WritePeriods(const ExchangeDocument& document, const std::string& templateC
     const auto fecini = periods.Field("FECINI");
     const auto fecfin = periods.Field("FECFIN");
     std::size_t rowNumber = 0;
-    for (const Row& row : document.Rows(xml::kJornadasEscolares)) {
+    for (const Row& documentRow : document.Rows(kTemplateRows.section)) {
         ++rowNumber;
-        if (report) report->RowRead(xml::kJornadasEscolares, rowNumber, row, {0, 1, 2, 3});
-        const std::string code = row.Trimmed(0);
+        const TemplateStepRow row(documentRow);
+        ReportRowRead(report, rowNumber, row);
+        const std::string code = row.Trimmed(kTemplateCode);
         if (code != templateCode) continue;
         periods.Append();
         periods.SetText(cjornada, code);
-        periods.SetText(jornada, row.Trimmed(1));
-        periods.SetText(fecini, row.Trimmed(2));
-        periods.SetText(fecfin, row.Trimmed(3));
+        periods.SetText(jornada, row.Trimmed(kTemplateName));
+        periods.SetText(fecini, row.Trimmed(kTemplateFirstDay));
+        periods.SetText(fecfin, row.Trimmed(kTemplateLastDay));
         periods.Post();
     }
 }

@@ -44,7 +44,8 @@ std::string WhenOfLabel(const std::string& label) {
 std::string ListingLine(const CopyRow& row) {
     if (!row.IsCopy()) return row.note;
     if (!row.fault.empty()) return Format(msg::kCopyLineDamaged, row.label, row.fault);
-    return Format(row.tables == 1 ? msg::kCopyLineOneTable : msg::kCopyLine, row.label, row.when, row.source, row.tables);
+    if (row.tables == 1) return Format(msg::kCopyLineOneTable, row.label, row.when, row.source, row.tables);
+    return Format(msg::kCopyLine, row.label, row.when, row.source, row.tables);
 }
 
 // For each file that an import replaces or takes away, the index in the copy

@@ -74,12 +74,7 @@ Function .onInit
 FunctionEnd
 
 Function FolderPageLeave
-  Call VindeleoRunsInFolder
-  Pop $0
-  ${If} $0 = 1
-    MessageBox MB_OK|MB_ICONEXCLAMATION "${RUNNING_MESSAGE}"
-    Abort
-  ${EndIf}
+  !insertmacro VINDELEO_REFUSE_WHILE_RUNNING page ""
 FunctionEnd
 
 !macro INSTALL_FILE NAME
@@ -97,17 +92,71 @@ FunctionEnd
 !macroend
 !include FileFunc.nsh
 
+; The values of the entry among the installed programs, each named once: its
+; type, name and data ($1: the installed size in KiB).
+!macro ENTRY_VALUES MACRO
+  !insertmacro ${MACRO} Str "DisplayName" "${PRODUCT}"
+  !insertmacro ${MACRO} Str "DisplayVersion" "${VINDELEO_VERSION}"
+  !insertmacro ${MACRO} Str "Publisher" "${PUBLISHER}"
+  !insertmacro ${MACRO} Str "InstallLocation" "$INSTDIR"
+  !insertmacro ${MACRO} Str "DisplayIcon" "$INSTDIR\vindeleo.exe"
+  !insertmacro ${MACRO} Str "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
+  !insertmacro ${MACRO} Str "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
+  !insertmacro ${MACRO} DWORD "EstimatedSize" $1
+  !insertmacro ${MACRO} DWORD "NoModify" 1
+  !insertmacro ${MACRO} DWORD "NoRepair" 1
+!macroend
+
+; What failed is not told by NSIS: the installation stops with EXIT_FAILED.
+!macro STOP_INSTALLATION
+  MessageBox MB_OK|MB_ICONSTOP "No se pudo completar la instalación en $INSTDIR." /SD IDOK
+  SetErrorLevel ${EXIT_FAILED}
+  Abort
+!macroend
+
+!macro WRITE_ENTRY_VALUE TYPE NAME DATA
+  WriteReg${TYPE} HKLM "${UNINSTALL_KEY}" "${NAME}" `${DATA}`
+!macroend
+
+; $R2 becomes 1 when $R1 names a value of the entry.
+!macro IS_ENTRY_VALUE TYPE NAME DATA
+  ${If} $R1 == "${NAME}"
+    StrCpy $R2 1
+  ${EndIf}
+!macroend
+
+; Removes the values that an earlier version wrote and this one does not, once
+; this version's are written: one entry, this version's, whatever was there.
+Function RemoveOtherEntryValues
+  Push $R0
+  Push $R1
+  Push $R2
+  StrCpy $R0 0
+  ${Do}
+    ClearErrors
+    EnumRegValue $R1 HKLM "${UNINSTALL_KEY}" $R0
+    ${If} ${Errors}
+    ${OrIf} $R1 == ""
+      ${Break}
+    ${EndIf}
+    StrCpy $R2 0
+    !insertmacro ENTRY_VALUES IS_ENTRY_VALUE
+    ${If} $R2 = 1
+      IntOp $R0 $R0 + 1
+    ${Else}
+      DeleteRegValue HKLM "${UNINSTALL_KEY}" $R1
+    ${EndIf}
+  ${Loop}
+  ClearErrors
+  Pop $R2
+  Pop $R1
+  Pop $R0
+FunctionEnd
+
 Section "Vindeleo"
   ; Checked again here: a silent installation has no folder page, and the
   ; program may have been started since.
-  Call VindeleoRunsInFolder
-  Pop $0
-  ${If} $0 = 1
-    MessageBox MB_OK|MB_ICONSTOP "${RUNNING_MESSAGE}" /SD IDOK
-    DetailPrint "Vindeleo está abierto desde $INSTDIR: no se instala."
-    SetErrorLevel ${EXIT_FAILED}
-    Abort
-  ${EndIf}
+  !insertmacro VINDELEO_REFUSE_WHILE_RUNNING section "Vindeleo está abierto desde $INSTDIR: no se instala."
 
   SetOutPath "$INSTDIR"
   !insertmacro VINDELEO_FOR_EACH_FILE INSTALL_FILE
@@ -123,26 +172,21 @@ Section "Vindeleo"
   !insertmacro ADD_SIZE "${UNINSTALLER}"
   IntOp $1 $1 / 1024
 
-  ; One entry, whichever version was there before.
-  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  ; The entry as soon as the files are in place, its values overwritten in
+  ; place: an earlier version's entry stands until then, and whatever fails
+  ; later leaves an entry whose uninstaller removes what is installed.
+  ClearErrors
+  !insertmacro ENTRY_VALUES WRITE_ENTRY_VALUE
+  ${If} ${Errors}
+    !insertmacro STOP_INSTALLATION
+  ${EndIf}
+  Call RemoveOtherEntryValues
 
   ClearErrors
   SetOutPath "$INSTDIR"  ; the entries' working folder
   CreateDirectory "${START_MENU_FOLDER}"
   !insertmacro VINDELEO_FOR_EACH_SHORTCUT CREATE_SHORTCUT
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VINDELEO_VERSION}"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\vindeleo.exe"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
-  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $1
-  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
-  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
   ${If} ${Errors}
-    MessageBox MB_OK|MB_ICONSTOP "No se pudo completar la instalación en $INSTDIR." /SD IDOK
-    SetErrorLevel ${EXIT_FAILED}
-    Abort
+    !insertmacro STOP_INSTALLATION
   ${EndIf}
 SectionEnd

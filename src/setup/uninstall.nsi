@@ -98,12 +98,7 @@ Function RemoveAfterUninstaller
 FunctionEnd
 
 Function WelcomePageLeave
-  Call VindeleoRunsInFolder
-  Pop $0
-  ${If} $0 = 1
-    MessageBox MB_OK|MB_ICONEXCLAMATION "${RUNNING_MESSAGE}"
-    Abort
-  ${EndIf}
+  !insertmacro VINDELEO_REFUSE_WHILE_RUNNING page ""
 FunctionEnd
 
 ; A file already gone counts as removed.
@@ -120,14 +115,7 @@ FunctionEnd
 !macroend
 
 Section "Desinstalar"
-  Call VindeleoRunsInFolder
-  Pop $0
-  ${If} $0 = 1
-    MessageBox MB_OK|MB_ICONSTOP "${RUNNING_MESSAGE}" /SD IDOK
-    DetailPrint "Vindeleo está abierto desde $INSTDIR: no se desinstala."
-    SetErrorLevel ${EXIT_FAILED}
-    Abort
-  ${EndIf}
+  !insertmacro VINDELEO_REFUSE_WHILE_RUNNING section "Vindeleo está abierto desde $INSTDIR: no se desinstala."
 
   ; The Start menu entries and the installed programs' entry belong to the
   ; folder registered there: another folder's uninstaller leaves them.

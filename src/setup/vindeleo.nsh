@@ -140,6 +140,26 @@ Function VindeleoRunsInFolder
   Exch $0
 FunctionEnd
 
+; The one check that vindeleo.exe of $INSTDIR is not running, for the setup
+; program and the uninstaller alike. WHERE is "page", when a page is left (the
+; user is told why and stays on the page), or "section", when the work starts
+; (told unless silent, DETAIL among the details, and the program ends with
+; EXIT_FAILED).
+!macro VINDELEO_REFUSE_WHILE_RUNNING WHERE DETAIL
+  Call VindeleoRunsInFolder
+  Pop $0
+  ${If} $0 = 1
+    !if "${WHERE}" == "page"
+      MessageBox MB_OK|MB_ICONEXCLAMATION "${RUNNING_MESSAGE}"
+    !else
+      MessageBox MB_OK|MB_ICONSTOP "${RUNNING_MESSAGE}" /SD IDOK
+      DetailPrint "${DETAIL}"
+      SetErrorLevel ${EXIT_FAILED}
+    !endif
+    Abort
+  ${EndIf}
+!macroend
+
 ; Only an administrator may go on.
 !macro VINDELEO_REQUIRE_ADMINISTRATOR MESSAGE
   UserInfo::GetAccountType

@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "tables/Bytes.h"
-#include "tables/TableMessages.h"
+#include "text/Messages.h"
 #include "text/Error.h"
 #include "text/Format.h"
 

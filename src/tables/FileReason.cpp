@@ -1,9 +1,8 @@
 #include "tables/FileReason.h"
 
 #include "platform/Files.h"
-#include "tables/TableMessages.h"
-#include "text/Format.h"
 #include "text/Messages.h"
+#include "text/Format.h"
 
 namespace vindeleo::dbf {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "tables/Bytes.h"
-#include "tables/TableMessages.h"
+#include "text/Messages.h"
 #include "text/Error.h"
 #include "text/Format.h"
 

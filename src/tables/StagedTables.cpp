@@ -14,11 +14,10 @@
 #include "platform/PathText.h"
 #include "tables/FileReason.h"
 #include "tables/TableCopies.h"
-#include "tables/TableMessages.h"
+#include "text/Messages.h"
 #include "text/Codepage.h"
 #include "text/Error.h"
 #include "text/Format.h"
-#include "text/Messages.h"
 
 namespace vindeleo {
 

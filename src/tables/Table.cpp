@@ -14,7 +14,7 @@
 #include "tables/MdxIndex.h"
 #include "tables/RecordStore.h"
 #include "tables/FileReason.h"
-#include "tables/TableMessages.h"
+#include "text/Messages.h"
 #include "tables/TableOrder.h"
 #include "platform/FileNames.h"
 #include "platform/Files.h"
@@ -24,7 +24,6 @@
 #include "text/Codepage.h"
 #include "text/Error.h"
 #include "text/Format.h"
-#include "text/Messages.h"
 
 namespace vindeleo {
 

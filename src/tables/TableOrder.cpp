@@ -9,7 +9,7 @@
 #include "platform/Files.h"
 #include "platform/PathText.h"
 #include "tables/FileReason.h"
-#include "tables/TableMessages.h"
+#include "text/Messages.h"
 #include "text/Codepage.h"
 #include "text/Error.h"
 #include "text/Format.h"

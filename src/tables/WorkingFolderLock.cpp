@@ -3,10 +3,9 @@
 #include "platform/FileSystem.h"
 #include "platform/PathText.h"
 #include "tables/FileReason.h"
-#include "tables/TableMessages.h"
+#include "text/Messages.h"
 #include "text/Error.h"
 #include "text/Format.h"
-#include "text/Messages.h"
 
 namespace vindeleo {
 

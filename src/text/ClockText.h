@@ -17,7 +17,7 @@ std::string ClockText(std::int64_t minutes);
 // gets one "0" in front, then the first two characters are the hours and the
 // last two the minutes ("8:30" gives 510, "0830" gives 30, "" gives 0). Each
 // piece is the whole number it writes, leading blanks aside (" 8:30" gives
-// 510); any other piece raises "'%s' no es un valor entero válido".
+// 510); any other piece raises "'{}' no es un valor entero válido".
 std::int64_t MinutesAfterMidnight(const std::string& clockText);
 
 }  // namespace vindeleo

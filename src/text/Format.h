@@ -1,36 +1,63 @@
 #pragma once
-// Fills the placeholders of a message: each %s or %d takes the next argument in
-// turn (texts and numbers alike), so a message stands once as data.
+// Fills the fields of a message ("{}") in order, with libfmt. The message is
+// checked while compiling: a field that no argument fills, an argument that no
+// field takes, or an argument that a field cannot show does not build.
 
+#include <fmt/format.h>
+
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
 namespace vindeleo {
 
-namespace detail {
-inline std::string ToText(const std::string& s) { return s; }
-inline std::string ToText(std::string_view s) { return std::string(s); }
-inline std::string ToText(const char* s) { return s; }
-template <typename T, typename = std::enable_if_t<std::is_integral_v<T>>>
-std::string ToText(T n) { return std::to_string(n); }
-}  // namespace detail
+namespace format_detail {
+
+// The fields of a pattern: each "{" that is not the first of "{{".
+consteval std::size_t FieldCount(std::string_view pattern) {
+    std::size_t fields = 0;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '{') continue;
+        if (i + 1 < pattern.size() && pattern[i + 1] == '{') {
+            ++i;
+            continue;
+        }
+        ++fields;
+    }
+    return fields;
+}
+
+// Texts and numbers only: a char or a bool would show as a letter or a word
+// where a message means a number.
+template <typename T>
+inline constexpr bool kFillsAField =
+    !std::is_same_v<std::remove_cvref_t<T>, char> && !std::is_same_v<std::remove_cvref_t<T>, bool>;
+
+}  // namespace format_detail
+
+// A message whose fields are checked against the arguments' types.
+template <typename... Args>
+class MessagePattern {
+public:
+    template <typename Text>
+        requires std::is_convertible_v<const Text&, std::string_view>
+    consteval MessagePattern(const Text& pattern) : pattern_(pattern) {
+        // libfmt checks each field against its argument ...
+        [[maybe_unused]] const fmt::format_string<Args...> checked(pattern_);
+        // ... and this that no argument is left over.
+        if (format_detail::FieldCount(pattern_) != sizeof...(Args)) throw "the message has a field for each argument";
+    }
+    std::string_view Text() const { return pattern_; }
+
+private:
+    std::string_view pattern_;
+};
 
 template <typename... Args>
-std::string Format(std::string_view pattern, const Args&... args) {
-    const std::string texts[] = {detail::ToText(args)..., std::string()};
-    std::string out;
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == '%' && i + 1 < pattern.size() && (pattern[i + 1] == 's' || pattern[i + 1] == 'd') &&
-            next < sizeof...(Args)) {
-            out += texts[next++];
-            ++i;
-        } else {
-            out += pattern[i];
-        }
-    }
-    return out;
+std::string Format(MessagePattern<std::type_identity_t<const Args&>...> pattern, const Args&... args) {
+    static_assert((format_detail::kFillsAField<Args> && ...), "a message's field takes a text or a number");
+    return fmt::vformat(pattern.Text(), fmt::make_format_args(args...));
 }
 
 }  // namespace vindeleo

@@ -1,8 +1,8 @@
 // The help guide as the build leaves it: SIRAVEL.chm read back by libchm's
 // extract_chmLib (Debian's libchm-bin), independent of chmcmd that wrote it,
 // and the folder "ayuda" of plain pages beside the programs. And every
-// message that the program can show, taken from the message headers
-// themselves, written in the guide word for word.
+// message that the program can show, taken from the program's one list of
+// them (text/Messages.h), written in the guide word for word.
 
 #include <gtest/gtest.h>
 
@@ -16,11 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "desk/Design.h"
 #include "support/TestSupport.h"
-#include "tables/TableMessages.h"
 #include "text/Codepage.h"
 #include "text/Messages.h"
-#include "desk/Design.h"
 
 namespace vindeleo {
 namespace {
@@ -368,46 +367,40 @@ TEST(HelpGuideInstallationTest, NamesWhatTheSetupProgramInstallsAsItsScriptsDefi
 
 // --- the messages -------------------------------------------------------------------
 
-// The message constants of a header (inline constexpr const char* kName =
-// "..." "...";), their C escapes decoded: Windows-1252 bytes. A header is
-// read up to the line `until`, when given.
-std::map<std::string, std::string> MessageConstants(const fs::path& header, const std::string& until = {}) {
-    std::string text = test::ReadFile(header);
+// The messages of the program's one list (text/Messages.h: inline constexpr
+// const char* kName = In1252<"..." "...">;), by their names with their
+// namespace under vindeleo ("msg::kFinished", "tables::msg::kDamaged"), as the
+// UTF-8 that the source writes them in. The list is read up to the line
+// `until`, when given.
+std::map<std::string, std::string> MessageConstants(const std::string& until = {}) {
+    std::string text = test::ReadFile(test::SourceDir() / "src" / "text" / "Messages.h");
     if (!until.empty()) {
         const std::size_t end = text.find(until);
         EXPECT_NE(end, std::string::npos) << until;
         text = text.substr(0, end);
     }
     std::map<std::string, std::string> constants;
-    static const std::regex constant(R"re(inline constexpr const char\* (k\w+) =\s*((?:"(?:[^"\\]|\\.)*"\s*)+);)re");
+    static const std::regex constant(
+        R"re(namespace vindeleo::([\w:]+) \{|inline constexpr const char\* (k\w+) =\s*In1252<\s*((?:"(?:[^"\\]|\\.)*"\s*)+)>;)re");
     static const std::regex literal(R"re("((?:[^"\\]|\\.)*)")re");
+    std::string space;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), constant); it != std::sregex_iterator(); ++it) {
-        const std::string literals = (*it)[2];
+        if ((*it)[1].matched) {
+            space = (*it)[1];
+            continue;
+        }
+        const std::string literals = (*it)[3];
         std::string value;
         for (auto l = std::sregex_iterator(literals.begin(), literals.end(), literal); l != std::sregex_iterator(); ++l) {
             const std::string body = (*l)[1];
             for (std::size_t i = 0; i < body.size(); ++i) {
-                if (body[i] != '\\') {
-                    value += body[i];
-                    continue;
-                }
-                const char escape = body[++i];
-                if (escape == 'x') {  // every hex digit that follows, as C reads it
-                    std::size_t digits = 0;
-                    while (i + 1 + digits < body.size() && std::isxdigit(static_cast<unsigned char>(body[i + 1 + digits])))
-                        ++digits;
-                    const int byte = std::stoi(body.substr(i + 1, digits), nullptr, 16);
-                    EXPECT_LE(byte, 0xFF) << header << ": " << body;  // as the compiler would refuse it
-                    value += static_cast<char>(byte);
-                    i += digits;
-                } else if (escape == 'n') {
-                    value += '\n';
-                } else {
-                    value += escape;  // \\ \" \'
-                }
+                if (body[i] == '\\') ++i;  // \\ and \" only: the list is written in plain UTF-8
+                value += body[i];
             }
         }
-        constants[(*it)[1]] = value;
+        const std::string name = space + "::" + (*it)[2].str();
+        EXPECT_FALSE(constants.count(name)) << name;
+        constants[name] = value;
     }
     return constants;
 }
@@ -476,16 +469,12 @@ std::vector<std::string> GuideBlocks(const std::vector<std::string>& pages = Sou
 }
 
 // Whether some block holds the message: its fixed parts (the text around
-// each %s and %d), in order. The message in Windows-1252.
-bool InGuide(const std::string& message1252, const std::vector<std::string>& blocks) {
+// each field "{}"), in order. The message in UTF-8.
+bool InGuide(const std::string& message, const std::vector<std::string>& blocks) {
     std::vector<std::string> parts{""};
-    const std::string message = Cp1252ToUtf8(message1252);
     for (std::size_t i = 0; i < message.size(); ++i) {
-        if (message[i] == '%' && i + 1 < message.size() && (message[i + 1] == 's' || message[i + 1] == 'd')) {
+        if (message.compare(i, 2, "{}") == 0) {
             parts.emplace_back();
-            ++i;
-        } else if (message[i] == '%' && i + 1 < message.size() && message[i + 1] == '%') {
-            parts.back() += '%';
             ++i;
         } else {
             parts.back() += message[i];
@@ -514,34 +503,44 @@ bool InGuide(const std::string& message1252, const std::vector<std::string>& blo
     return false;
 }
 
-TEST(HelpGuideMessagesTest, TheHeadersAreReadAsTheProgramReadsThem) {
-    const auto messages = MessageConstants(test::SourceDir() / "src" / "text" / "Messages.h",
-                                           "// Texts of the desktop windows.");
-    const auto tableMessages = MessageConstants(test::SourceDir() / "src" / "tables" / "TableMessages.h");
-    // Split literals, escapes followed by letters, several lines.
-    EXPECT_EQ(messages.at("kNoFreeCode"), msg::kNoFreeCode);
-    EXPECT_EQ(messages.at("kXmlUnreadEntity"), msg::kXmlUnreadEntity);
-    EXPECT_EQ(messages.at("kNoCatalogue"), msg::kNoCatalogue);
-    EXPECT_EQ(tableMessages.at("kDamaged"), tables::msg::kDamaged);
-    EXPECT_EQ(tableMessages.at("kIndexNotKept"), tables::msg::kIndexNotKept);
-    EXPECT_EQ(tableMessages.at("kSystemError"), tables::msg::kSystemError);
+TEST(HelpGuideMessagesTest, TheListIsReadAsTheProgramReadsIt) {
+    const auto messages = MessageConstants("// Texts of the desktop windows.");
+    // Literals split over several lines, in both namespaces, as the program
+    // has them once converted.
+    for (const auto& [name, message] : std::vector<std::pair<std::string, const char*>>{
+             {"msg::kNoFreeCode", msg::kNoFreeCode},
+             {"msg::kXmlUnreadEntity", msg::kXmlUnreadEntity},
+             {"msg::kNoCatalogue", msg::kNoCatalogue},
+             {"tables::msg::kDamaged", tables::msg::kDamaged},
+             {"tables::msg::kIndexNotKept", tables::msg::kIndexNotKept},
+             {"tables::msg::kSystemError", tables::msg::kSystemError},
+             {"tables::msg::kCannotWrite", tables::msg::kCannotWrite},
+             {"msg::kCannotWrite", msg::kCannotWrite}})
+        EXPECT_EQ(messages.at(name), Cp1252ToUtf8(message)) << name;
     // The window's own texts are not messages.
-    EXPECT_FALSE(messages.count("kApplicationTitle"));
-    EXPECT_FALSE(messages.count("kContinue"));
-    EXPECT_GE(messages.size(), 17u);
-    EXPECT_GE(tableMessages.size(), 50u);
+    EXPECT_FALSE(messages.count("msg::kApplicationTitle"));
+    EXPECT_FALSE(messages.count("msg::kContinue"));
+    // Every constant of that part, however it is written.
+    const std::string list = test::ReadFile(test::SourceDir() / "src" / "text" / "Messages.h");
+    std::size_t constants = 0;
+    const std::string declaration = "inline constexpr const char* k";
+    for (std::size_t at = list.find(declaration); at < list.find("// Texts of the desktop windows.");
+         at = list.find(declaration, at + 1))
+        ++constants;
+    EXPECT_EQ(messages.size(), constants);
+    EXPECT_GE(messages.size(), 150u);
 
     // The search itself: a text that the guide does not hold is not found,
     // nor the parts of a message out of their order.
     const std::vector<std::string> blocks = GuideBlocks();
-    EXPECT_TRUE(InGuide(msg::kNoWorkingDirectory, blocks));
-    EXPECT_FALSE(InGuide("No se puede abrir la tabla %s porque es martes", blocks));
-    EXPECT_FALSE(InGuide("no coincide con la de los campos (%s) la longitud de registro de la cabecera (%s)", blocks));
+    EXPECT_TRUE(InGuide(Cp1252ToUtf8(msg::kNoWorkingDirectory), blocks));
+    EXPECT_FALSE(InGuide("No se puede abrir la tabla {} porque es martes", blocks));
+    EXPECT_FALSE(InGuide("no coincide con la de los campos ({}) la longitud de registro de la cabecera ({})", blocks));
     // Blanks as HTML shows them: a run of them is one.
     EXPECT_TRUE(InGuide("Proceso  finalizado", blocks));
     // A message's end is the end of a word there.
     EXPECT_FALSE(InGuide("Proceso finaliza", blocks));
-    EXPECT_TRUE(InGuide(msg::kCopyLineOneTable, blocks));
+    EXPECT_TRUE(InGuide(Cp1252ToUtf8(msg::kCopyLineOneTable), blocks));
 }
 
 // Every message is on the messages page; the lines of the check's report may
@@ -549,22 +548,17 @@ TEST(HelpGuideMessagesTest, TheHeadersAreReadAsTheProgramReadsThem) {
 TEST(HelpGuideMessagesTest, EveryMessageOfTheProgramIsOnTheMessagesPageWordForWord) {
     const std::vector<std::string> messagesPage = GuideBlocks({"mensajes.html"});
     const std::vector<std::string> checkPage = GuideBlocks({"comprobar.html"});
-    const fs::path header = test::SourceDir() / "src" / "text" / "Messages.h";
-    // The report's constants: the header's part from its comment on the check
+    // The report's constants: the list's part from its comment on the check
     // to the next part's.
-    auto reportLines = MessageConstants(header, "// A run or a window's action ended");
-    for (const auto& name : MessageConstants(header, "// The check of an import")) reportLines.erase(name.first);
-    EXPECT_TRUE(reportLines.count("kCheckCodes"));
-    EXPECT_FALSE(reportLines.count("kCopyLine"));
-    EXPECT_FALSE(reportLines.count("kOutOfMemory"));
-    for (const auto& [path, until] : std::vector<std::pair<fs::path, std::string>>{
-             {header, "// Texts of the desktop windows."},
-             {test::SourceDir() / "src" / "tables" / "TableMessages.h", ""}}) {
-        for (const auto& [name, text] : MessageConstants(path, until)) {
-            const bool onPage = InGuide(text, messagesPage) || (reportLines.count(name) && InGuide(text, checkPage));
-            EXPECT_TRUE(onPage) << path.filename().string() << " " << name << ": \"" << Cp1252ToUtf8(text)
-                                << "\" is not on the messages page" << (reportLines.count(name) ? " nor the check's" : "");
-        }
+    auto reportLines = MessageConstants("// A run or a window's action ended");
+    for (const auto& name : MessageConstants("// The check of an import")) reportLines.erase(name.first);
+    EXPECT_TRUE(reportLines.count("msg::kCheckCodes"));
+    EXPECT_FALSE(reportLines.count("msg::kCopyLine"));
+    EXPECT_FALSE(reportLines.count("msg::kOutOfMemory"));
+    for (const auto& [name, text] : MessageConstants("// Texts of the desktop windows.")) {
+        const bool onPage = InGuide(text, messagesPage) || (reportLines.count(name) && InGuide(text, checkPage));
+        EXPECT_TRUE(onPage) << name << ": \"" << text << "\" is not on the messages page"
+                            << (reportLines.count(name) ? " nor the check's" : "");
     }
 }
 

@@ -397,6 +397,45 @@ TEST_F(SetupTest, AnUpgradeReplacesAnOlderBuildInItsFolderUnlessThatOneIsRunning
     EXPECT_TRUE(fs::exists(kFolder / "MORVALEN.EXE"));
 }
 
+// An upgrade that stops half-way leaves an entry among the installed programs
+// whose uninstaller is there and removes what is installed: stopped by a file
+// it cannot replace (the older entry stands), and after its files are in place
+// by a Start menu folder it cannot make (the new entry stands, without the
+// values that only the older one had).
+TEST_F(SetupTest, AnUpgradeThatFailsLeavesAnEntryWhoseUninstallerWorks) {
+    PutTimetableProgram();
+    ASSERT_EQ(InstallSilently(gOlderSetup, kFolder), 0u);
+    ExpectEntry(gOlderVersion);
+    ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, kUninstallKey, L"Comments", REG_SZ, L"older",
+                              sizeof L"older"),
+              ERROR_SUCCESS);
+
+    // vindeleo-cli.exe held open without sharing: the copying stops there.
+    const HANDLE held = CreateFileW((kFolder / "vindeleo-cli.exe").wstring().c_str(), GENERIC_READ, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_NE(InstallSilently(gSetup, kFolder), 0u);
+    CloseHandle(held);
+    EXPECT_EQ(RegistryText(L"DisplayVersion"), gOlderVersion);
+    EXPECT_EQ(RegistryText(L"UninstallString"), Quoted(kFolder / kUninstaller));
+    EXPECT_TRUE(fs::exists(kFolder / kUninstaller));
+
+    // Every file copied, then the Start menu folder's name taken by a file.
+    fs::remove_all(StartMenuFolder());
+    test::WriteFile(StartMenuFolder(), "not a folder");
+    EXPECT_EQ(InstallSilently(gSetup, kFolder), 2u);
+    ExpectFilesOf(gPackage);
+    ExpectEntry(gVersion);
+    EXPECT_EQ(RegistryText(L"Comments"), std::nullopt) << "a value of the older entry stays";
+
+    // The uninstaller that the entry names removes what is installed.
+    ASSERT_EQ(RunProgram(*RegistryText(L"QuietUninstallString")), 0u);
+    EXPECT_TRUE(WaitUntilGone(kFolder / kUninstaller)) << "the uninstaller stays";
+    for (const char* name : kFiles) EXPECT_FALSE(fs::exists(kFolder / name)) << name;
+    EXPECT_EQ(VindeleoEntries(), 0);
+    EXPECT_TRUE(fs::exists(kFolder / "MORVALEN.EXE"));
+}
+
 TEST_F(SetupTest, AnUninstallStoppedByAFileHeldOpenKeepsTheEntryAndALaterOneRemovesTheFolderItLeavesEmpty) {
     const fs::path folder = L"C:\\Vindeleo";
     ASSERT_EQ(InstallSilently(gSetup, folder), 0u);
