@@ -186,16 +186,17 @@ void WriteAndSave(const fs::path& dir, const std::vector<const TableLayout*>& la
     const Node section = AppendElement(document, block, "grupo_datos");
     ExchangeDocument::SetAttribute(section, "seq", "HORARIOS_REGULARES");
     const PeriodDates period{"01/09/2026", "30/06/2027"};
+    const fs::path result = dir / "ResultadoTuvanealumnos.xml";
+    std::error_code error;
     try {
-        WriteTeacherTimetables(document, section, tables, period);
+        document.SaveWithChildren(
+            result, section, [&](ChildWriter& out) { WriteTeacherTimetables(out, tables, period); }, error);
     } catch (const Error&) {
         // A clock time that is no number: the export stops with its message.
         return;
     }
     for (auto& table : open) table->Close();
-
-    const fs::path result = dir / "ResultadoTuvanealumnos.xml";
-    document.Save(result);
+    if (error) fuzz::Broken("the result document could not be written");
     const auto saved = fuzz::ReadBytes(result);
     if (!saved) fuzz::Broken("the result document was not written");
     if (const auto complaint = NotWellFormed(*saved)) fuzz::Broken("the result document does not read back:", *complaint);

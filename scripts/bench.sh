@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Measures both runs on a synthetic very large school, side by side in one run,
-# best of several runs each. Not a test.
-#  - import: against the time that xmllint takes to parse the school's document;
-#    and the check of the same import against the import;
-#  - export (5,000 teachers, 200,000 lessons): against the time that xmllint
-#    takes to parse the result document that the export wrote;
+# Measures both runs on synthetic schools of scales 1 and 4 (SCALES), best
+# time of several runs each (RUNS) and the largest peak memory among them
+# (/usr/bin/time). Not a test.
+#  - import (and the check of the same import): against both floors of its
+#    document, xmllint building a tree (--noout) and xmllint's streaming
+#    reader (--stream --noout), each with its own time and peak memory;
+#  - export (200,000 lessons a scale unit): against both floors of the result
+#    document that it wrote;
 #  - both runs of the Windows program (vindeleo-cli.exe under Wine) beside
-#    them, when the Windows build is there or can be built;
+#    them, at the scales of WINE_SCALES (1 by default: a larger school takes
+#    minutes under Wine), when the Windows build is there or can be built;
 #  - the refusal of documents that are long runs of faults (two megabytes of
 #    dashes in a comment, of unclosed tags, invalid characters or '&' without
 #    a name; an element with 80,000 attributes, namespace declarations or
@@ -41,23 +44,33 @@ cleanup() {
   fi
 }
 trap cleanup EXIT
-document="$work/large-school.xml"
-/usr/bin/python3 "$root/tools/make-large-school.py" "$document"
 mkdir -p "$work/drive_c/MTEMP"
 if [ -n "$windows_cli" ]; then
   "${wine_run[@]}" --start
   mkdir -p "$windows/wine/drive_c/MTEMP"
 fi
 
-WINEPREFIX="$work" /usr/bin/python3 - "$runs" "$document" "$build/vindeleo-cli" "$root/tools/make-large-soluc.py" \
-  "$windows_cli" "${wine_run[@]}" <<'PY'
+WINEPREFIX="$work" /usr/bin/python3 - "$runs" "$work" "$build/vindeleo-cli" "$root/tools" "${SCALES:-1 4}" \
+  "${WINE_SCALES:-1}" "$windows_cli" "${wine_run[@]}" <<'PY'
 import os, shutil, subprocess, sys, time
-runs, document, cli, make_soluc = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
-windows_cli, wine_run = sys.argv[5], sys.argv[6:]
+runs, work, cli, tools = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
+scales, wine_scales = sys.argv[5].split(), sys.argv[6].split()
+windows_cli, wine_run = sys.argv[7], sys.argv[8:]
 tables = os.path.join(os.environ["WINEPREFIX"], "drive_c", "MTEMP")
-result = os.path.join(os.path.dirname(document), "ResultadoTuvane" + os.path.basename(document))
 
+# The best time of several runs, and the largest peak memory among them (MiB,
+# as /usr/bin/time measures the resident set).
 def best(command):
+    times, peaks = [], []
+    for _ in range(runs):
+        start = time.perf_counter()
+        run = subprocess.run(["/usr/bin/time", "-f", "%M"] + command, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.PIPE, check=True)
+        times.append(time.perf_counter() - start)
+        peaks.append(int(run.stderr.decode().strip().splitlines()[-1]) / 1024)
+    return min(times), max(peaks)
+
+def best_time(command):
     times = []
     for _ in range(runs):
         start = time.perf_counter()
@@ -65,39 +78,55 @@ def best(command):
         times.append(time.perf_counter() - start)
     return min(times)
 
-# The run's time against xmllint's time on the document it parsed, and the
-# Windows program's time under Wine beside it.
-def report(label, path, run, seconds, parsed, windows):
-    print("%-16s %s (%d bytes)" % (label + ":", path, os.path.getsize(path)))
-    print("xmllint --noout: %.3f s" % parsed)
-    print("%-16s %.3f s" % (run + ":", seconds))
-    print("ratio:           %.2f" % (seconds / parsed))
-    if windows is not None:
-        print("%-16s %.3f s (ratio %.2f, %.2f times Linux)" % (run + " (Wine):", windows, windows / parsed,
-                                                              windows / seconds))
+# Both floors of a document: xmllint building its tree, and xmllint's
+# streaming reader.
+def floors(path):
+    return best(["xmllint", "--noout", path]), best(["xmllint", "--stream", "--noout", path])
 
-xmllint = best(["xmllint", "--noout", document])
-imported = best([cli, "import", document, "--template", "J1"])
-windows_imported = best(wine_run + [windows_cli, "import", document, "--template", "J1"]) if windows_cli else None
-report("document", document, "import", imported, xmllint, windows_imported)
-# The check runs the same import aside and reports on it: no longer than the import.
-checked = best([cli, "check", document, "--template", "J1"])
-print("check:           %.3f s (%.2f times the import)" % (checked, checked / imported))
-if windows_cli:
-    windows_checked = best(wine_run + [windows_cli, "check", document, "--template", "J1"])
-    print("check (Wine):    %.3f s (%.2f times the import)" % (windows_checked, windows_checked / windows_imported))
+def line(label, seconds, peak, tree, stream):
+    print("  %-22s %8.3f s %8.1f MiB   %6.2fx tree   %6.2fx stream" % (label, seconds, peak, seconds / tree,
+                                                                         seconds / stream))
 
-subprocess.run(["/usr/bin/python3", make_soluc, tables, os.path.join(tables, "SOLUC.DBF"), "--lessons", "200000"],
-               check=True)
-exported = best([cli, "export", document])
-xmllint = best(["xmllint", "--noout", result])
-windows_exported = None
-if windows_cli:
-    # The Windows program's tables hold the same school: SOLUC joins them.
-    windows_tables = os.path.join(wine_run[2], "drive_c", "MTEMP")
-    shutil.copy(os.path.join(tables, "SOLUC.DBF"), os.path.join(windows_tables, "SOLUC.DBF"))
-    windows_exported = best(wine_run + [windows_cli, "export", document])
-report("result", result, "export", exported, xmllint, windows_exported)
+for scale in scales:
+    document = os.path.join(work, "school-%s.xml" % scale)
+    result = os.path.join(work, "ResultadoTuvaneschool-%s.xml" % scale)
+    subprocess.run(["/usr/bin/python3", os.path.join(tools, "make-large-school.py"), document, "--scale", scale],
+                   check=True)
+    lessons = int(200000 * float(scale))
+    print()
+    print("scale %s: document %d bytes" % (scale, os.path.getsize(document)))
+    (tree, tree_peak), (stream, stream_peak) = floors(document)
+    print("  %-22s %8.3f s %8.1f MiB" % ("xmllint --noout", tree, tree_peak))
+    print("  %-22s %8.3f s %8.1f MiB" % ("xmllint --stream", stream, stream_peak))
+    imported, imported_peak = best([cli, "import", document, "--template", "J1"])
+    line("import", imported, imported_peak, tree, stream)
+    # The check runs the same import aside and reports on it.
+    checked, checked_peak = best([cli, "check", document, "--template", "J1"])
+    line("check", checked, checked_peak, tree, stream)
+    windows_imported = None
+    if windows_cli and scale in wine_scales:
+        windows_imported = best_time(wine_run + [windows_cli, "import", document, "--template", "J1"])
+        print("  %-22s %8.3f s %12s   %6.2fx tree   %6.2fx stream   (%.2f times Linux)" % (
+            "import (Wine)", windows_imported, "", windows_imported / tree, windows_imported / stream,
+            windows_imported / imported))
+
+    subprocess.run(["/usr/bin/python3", os.path.join(tools, "make-large-soluc.py"), tables,
+                    os.path.join(tables, "SOLUC.DBF"), "--lessons", str(lessons)], check=True, stdout=subprocess.DEVNULL)
+    exported, exported_peak = best([cli, "export", document])
+    print("scale %s: result %d bytes (%d lessons)" % (scale, os.path.getsize(result), lessons))
+    (tree, tree_peak), (stream, stream_peak) = floors(result)
+    print("  %-22s %8.3f s %8.1f MiB" % ("xmllint --noout", tree, tree_peak))
+    print("  %-22s %8.3f s %8.1f MiB" % ("xmllint --stream", stream, stream_peak))
+    line("export", exported, exported_peak, tree, stream)
+    if windows_cli and scale in wine_scales:
+        # The Windows program's tables hold the same school: SOLUC joins them.
+        windows_tables = os.path.join(wine_run[2], "drive_c", "MTEMP")
+        shutil.copy(os.path.join(tables, "SOLUC.DBF"), os.path.join(windows_tables, "SOLUC.DBF"))
+        windows_exported = best_time(wine_run + [windows_cli, "export", document])
+        print("  %-22s %8.3f s %12s   %6.2fx tree   %6.2fx stream   (%.2f times Linux)" % (
+            "export (Wine)", windows_exported, "", windows_exported / tree, windows_exported / stream,
+            windows_exported / exported))
+    os.remove(result)
 PY
 
 # The refusals, each beside a good document of the same size.

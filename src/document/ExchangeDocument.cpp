@@ -40,28 +40,9 @@ xmlNode* Required(Node node) {
 
 xmlNode* AsNode(xmlDoc* doc) { return reinterpret_cast<xmlNode*>(doc); }
 
-bool IsPlainElement(const xmlNode* node, const char* name) {
-    return node->type == XML_ELEMENT_NODE && node->ns == nullptr && std::strcmp(Chars(node->name), name) == 0;
-}
-
-bool IsTextual(const xmlNode* node) { return node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE; }
-
-// The concatenated text and CDATA content below `top`, in document order.
-// Comments and processing instructions are not text; entity references do not
-// occur, since loading refuses every entity that is not predefined.
-void CollectText(const xmlNode* top, std::string& utf8) {
-    const xmlNode* current = top->children;
-    while (current != nullptr) {
-        if (IsTextual(current) && current->content != nullptr) utf8 += Chars(current->content);
-        if (current->type == XML_ELEMENT_NODE && current->children != nullptr) {
-            current = current->children;
-            continue;
-        }
-        while (current != top && current->next == nullptr) current = current->parent;
-        if (current == top) break;
-        current = current->next;
-    }
-}
+using xmlload::CollectText;
+using xmlload::IsPlainElement;
+using xmlload::IsTextual;
 
 std::string TextUtf8(const xmlNode* node) {
     switch (node->type) {
@@ -90,21 +71,6 @@ std::string Text1252(const xmlNode* node) {
     if (node->type == XML_ELEMENT_NODE && only != nullptr && only->next == nullptr && IsTextual(only))
         return only->content ? Utf8To1252(Chars(only->content)) : std::string();
     return Utf8To1252(TextUtf8(node));
-}
-
-bool SeqIs(const xmlNode* section, const std::string& wantedUtf8) {
-    for (const xmlAttr* attribute = section->properties; attribute != nullptr; attribute = attribute->next) {
-        if (attribute->ns != nullptr || std::strcmp(Chars(attribute->name), xml::kSeq) != 0) continue;
-        std::string value;
-        CollectText(reinterpret_cast<const xmlNode*>(attribute), value);
-        return value == wantedUtf8;
-    }
-    return false;
-}
-
-void AppendRowsOfSection(xmlNode* section, std::vector<Row>& rows) {
-    for (xmlNode* row = section->children; row != nullptr; row = row->next)
-        if (IsPlainElement(row, xml::kGrupoDatos)) rows.emplace_back(row);
 }
 
 void RequireName(const std::string& utf8, std::string_view name1252) {
@@ -301,9 +267,12 @@ void EscapeDeclaredDefaults(xmlDoc* doc) {
 // the output encoder writes a character that encoding lacks as "&#NNN;". An
 // encoding in which no reader would find the declaration (UTF-7) gives way to
 // UTF-8, which the written declaration then names.
-bool SerialiseDocument(xmlDoc* doc, std::string& text) {
+const char* EncodingToWrite(const xmlDoc* doc) {
     const char* declared = doc->encoding != nullptr ? Chars(doc->encoding) : nullptr;
-    const char* encoding = declared != nullptr && ReadersFindTheEncoding(declared) ? declared : "UTF-8";
+    return declared != nullptr && ReadersFindTheEncoding(declared) ? declared : "UTF-8";
+}
+
+bool SerialiseInEncoding(xmlDoc* doc, const char* encoding, std::string& text) {
     EscapeDeclaredDefaults(doc);
     SavedText saved{text};
     xmlSaveCtxtPtr save = xmlSaveToIO(AppendToText, nullptr, &saved, encoding, XML_SAVE_FORMAT);
@@ -314,42 +283,168 @@ bool SerialiseDocument(xmlDoc* doc, std::string& text) {
     return written >= 0 && closed >= 0;
 }
 
+bool SerialiseDocument(xmlDoc* doc, std::string& text) { return SerialiseInEncoding(doc, EncodingToWrite(doc), text); }
+
+// The text that SerialiseDocument writes, before its encoder turns it into
+// `encoding`: the serialiser writes the same UTF-8 for every encoding but for
+// the name in the declaration, which the encoder then converts with the rest.
+std::string SerialisedUtf8(xmlDoc* doc, const char* encoding) {
+    std::string text;
+    if (!SerialiseInEncoding(doc, "UTF-8", text)) throw std::bad_alloc();
+    const std::string written = " encoding=\"UTF-8\"";
+    const std::size_t at = text.find(written);
+    if (at == std::string::npos || at > text.find("?>")) throw Error(msg::kXmlCannotAppend);
+    text.replace(at, written.size(), std::string(" encoding=\"") + encoding + '"');
+    return text;
+}
+
+// Where the encoded text goes: the replacement of the target file. libxml2 is
+// C: nothing thrown may unwind through it.
+struct FileSink {
+    platform::StreamedReplacement& file;
+    std::error_code error;
+};
+
+int WriteToFile(void* context, const char* buffer, int length) noexcept {
+    auto& sink = *static_cast<FileSink*>(context);
+    if (length <= 0) return 0;
+    try {
+        std::error_code error;
+        if (sink.file.Write(std::string_view(buffer, static_cast<std::size_t>(length)), error)) return length;
+        sink.error = error;
+    } catch (...) {
+        sink.error = std::make_error_code(std::errc::not_enough_memory);
+    }
+    return -1;
+}
+
+// UTF-8 text turned into `encoding` by libxml2's own encoder, as the
+// serialiser does, a character the encoding lacks as "&#NNN;".
+class EncodedOutput {
+public:
+    EncodedOutput(const char* encoding, platform::StreamedReplacement& file) : sink_{file, {}} {
+        xmlCharEncodingHandler* handler = xmlFindCharEncodingHandler(encoding);
+        if (handler == nullptr) throw std::bad_alloc();
+        buffer_ = xmlOutputBufferCreateIO(WriteToFile, nullptr, &sink_, handler);
+        if (buffer_ == nullptr) {
+            xmlCharEncCloseFunc(handler);
+            throw std::bad_alloc();
+        }
+    }
+    ~EncodedOutput() {
+        if (buffer_ != nullptr) xmlOutputBufferClose(buffer_);
+    }
+    EncodedOutput(const EncodedOutput&) = delete;
+    EncodedOutput& operator=(const EncodedOutput&) = delete;
+
+    bool Write(std::string_view utf8) {
+        if (Failed()) return false;
+        while (!utf8.empty()) {
+            const int length = static_cast<int>(std::min<std::size_t>(utf8.size(), 1 << 20));
+            if (xmlOutputBufferWrite(buffer_, length, utf8.data()) < 0) return false;
+            utf8.remove_prefix(static_cast<std::size_t>(length));
+        }
+        return !Failed();
+    }
+    // What could not be written, once everything is handed to the file.
+    void Close(std::error_code& error) {
+        if (!Failed()) xmlOutputBufferFlush(buffer_);
+        const bool failed = Failed();
+        xmlOutputBufferClose(buffer_);
+        buffer_ = nullptr;
+        error = sink_.error;
+        if (failed && !error) error = std::make_error_code(std::errc::io_error);
+    }
+
+private:
+    bool Failed() const { return buffer_->error != 0 || sink_.error; }
+
+    FileSink sink_;
+    xmlOutputBuffer* buffer_ = nullptr;
+};
+
+// The serialised document around the children of one element, which stand
+// where its comment `mark` stands: what comes before the mark's line, the
+// level of indentation of that line, and what comes after it.
+struct AroundChildren {
+    std::string text;
+    std::size_t beforeEnd = 0;
+    std::size_t afterStart = 0;
+    int level = 0;
+};
+
+constexpr const char* kChildrenMark = "vindeleo-children";
+
+AroundChildren SerialiseAround(xmlDoc* doc, xmlNode* element, const char* encoding) {
+    xmlNode* mark = xmlNewDocComment(doc, Xml(kChildrenMark));
+    if (mark == nullptr) throw std::bad_alloc();
+    LinkAsLastChild(element, mark);
+    AroundChildren around;
+    try {
+        around.text = SerialisedUtf8(doc, encoding);
+    } catch (...) {
+        xmlUnlinkNode(mark);
+        xmlFreeNode(mark);
+        throw;
+    }
+    xmlUnlinkNode(mark);
+    xmlFreeNode(mark);
+    // The element's children come last in the document: the mark is the last
+    // comment of its text, after whatever the prolog holds.
+    const std::string markup = std::string("<!--") + kChildrenMark + "-->";
+    const std::size_t at = around.text.rfind(markup);
+    const std::size_t lineStart = around.text.rfind('\n', at);
+    if (at == std::string::npos || lineStart == std::string::npos) throw Error(msg::kXmlCannotAppend);
+    around.beforeEnd = lineStart + 1;
+    around.level = static_cast<int>((at - around.beforeEnd) / 2);
+    around.afterStart = at + markup.size() + 1;  // past the line's end
+    return around;
+}
+
+// The text of a value as the serialiser writes it (markup characters and
+// carriage returns as references), and of an attribute's value.
+void AppendEscapedText(std::string& out, std::string_view utf8) {
+    for (const char c : utf8) {
+        switch (c) {
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '&': out += "&amp;"; break;
+            case '\r': out += "&#13;"; break;
+            default: out += c;
+        }
+    }
+}
+
+void AppendEscapedAttribute(std::string& out, std::string_view utf8) {
+    for (const char c : utf8) {
+        switch (c) {
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '&': out += "&amp;"; break;
+            case '"': out += "&quot;"; break;
+            case '\n': out += "&#10;"; break;
+            case '\r': out += "&#13;"; break;
+            case '\t': out += "&#9;"; break;
+            default: out += c;
+        }
+    }
+}
+
+// libxml2 indents two blanks a level, up to thirty levels.
+constexpr int kIndentSize = 2;
+constexpr int kMostIndentLevels = 30;
+constexpr std::size_t kPendingFlush = 64 * 1024;
+
 }  // namespace
 
-// A row keeps no list of its values: rows have a handful of them, and a large
-// document has tens of thousands of rows.
-Row::Row(xmlNode* row) : row_(row), count_(0) {
-    for (xmlNode* child = row->children; child != nullptr; child = child->next)
-        if (IsPlainElement(child, xml::kDato)) ++count_;
-}
-
-xmlNode* Row::DatoAt(std::size_t position) const {
-    if (position >= count_) return nullptr;
-    std::size_t index = 0;
-    for (xmlNode* child = row_->children; child != nullptr; child = child->next) {
-        if (!IsPlainElement(child, xml::kDato)) continue;
-        if (index++ == position) return child;
-    }
-    return nullptr;
-}
-
 std::string Row::Value(std::size_t position) const {
-    const xmlNode* dato = DatoAt(position);
-    return dato != nullptr ? Text1252(dato) : std::string();
+    return position < ValueCount() ? Utf8To1252(rows_->ValueUtf8(index_, position)) : std::string();
 }
 
 std::vector<char32_t> Row::CharactersLost(std::size_t position) const {
     std::vector<char32_t> lost;
-    const xmlNode* dato = DatoAt(position);
-    if (dato == nullptr) return lost;
-    // Nearly every dato holds one text node, looked at in place.
-    const xmlNode* only = dato->children;
-    std::string gathered;
-    std::string_view rest;
-    if (only != nullptr && only->next == nullptr && IsTextual(only))
-        rest = only->content != nullptr ? std::string_view(Chars(only->content)) : std::string_view();
-    else
-        rest = gathered = TextUtf8(dato);
+    if (position >= ValueCount()) return lost;
+    std::string_view rest = rows_->ValueUtf8(index_, position);
     while (!rest.empty()) {
         if (static_cast<unsigned char>(rest.front()) < 0x80) {
             rest.remove_prefix(1);
@@ -386,23 +481,20 @@ ExchangeDocument::ExchangeDocument() {
     doc_ = NewEmptyDocument();
 }
 
-LoadResult ExchangeDocument::Load(const std::filesystem::path& file) {
-    xmlload::ParsedFile parsed = xmlload::ParseFile(file);
+LoadResult ExchangeDocument::Load(const std::filesystem::path& file, Keep keep) {
+    xmlload::ParsedFile parsed = xmlload::ParseFile(file, keep == Keep::WholeTree);
     doc_ = parsed.doc ? std::move(parsed.doc) : NewEmptyDocument();
+    sections_ = std::move(parsed.sections);
     return parsed.result;
 }
 
 std::vector<Row> ExchangeDocument::Rows(std::string_view section) const {
     std::vector<Row> rows;
-    xmlNode* root = doc_ ? xmlDocGetRootElement(doc_.get()) : nullptr;
-    if (root == nullptr || !IsPlainElement(root, xml::kServicio)) return rows;
-    const std::string wanted = Cp1252ToUtf8(section);
-    for (xmlNode* block = root->children; block != nullptr; block = block->next) {
-        if (!IsPlainElement(block, xml::kBloqueDatos)) continue;
-        for (xmlNode* candidate = block->children; candidate != nullptr; candidate = candidate->next)
-            if (IsPlainElement(candidate, xml::kGrupoDatos) && SeqIs(candidate, wanted))
-                AppendRowsOfSection(candidate, rows);
-    }
+    const auto found = sections_.find(Cp1252ToUtf8(section));
+    if (found == sections_.end()) return rows;
+    const SectionRows& all = found->second;
+    rows.reserve(all.RowCount());
+    for (std::size_t i = 0; i < all.RowCount(); ++i) rows.emplace_back(all, i);
     return rows;
 }
 
@@ -517,6 +609,12 @@ void ExchangeDocument::RemoveChild(Node parent, Node child) {
 }
 
 void ExchangeDocument::Save(const std::filesystem::path& target) const {
+    std::error_code error;
+    Save(target, error);
+    if (error) throw Error(Format(msg::kCannotWrite, PathText(target)));
+}
+
+void ExchangeDocument::Save(const std::filesystem::path& target, std::error_code& error) const {
     xmlload::EnsureLibxmlReady();
     XmlDocument empty;
     xmlDoc* doc = doc_.get();
@@ -526,10 +624,109 @@ void ExchangeDocument::Save(const std::filesystem::path& target) const {
     }
     // Serialised whole first, then written by the one way files are replaced.
     std::string text;
-    std::error_code error;
+    error.clear();
     if (SerialiseDocument(doc, text)) platform::ReplaceContent(target, {text}, error);
     else error = std::make_error_code(std::errc::io_error);
-    if (error) throw Error(Format(msg::kCannotWrite, PathText(target)));
+}
+
+void ChildWriter::Indent() {
+    const int level = level_ + static_cast<int>(open_.size());
+    pending_.append(static_cast<std::size_t>(kIndentSize * std::min(level, kMostIndentLevels)), ' ');
+}
+
+void ChildWriter::StartChild(std::string_view name, Attributes attributes) {
+    if (!open_.empty() && !open_.back().hasChildren) {
+        pending_ += ">\n";
+        open_.back().hasChildren = true;
+    }
+    Indent();
+    pending_ += '<';
+    pending_ += name;
+    for (const auto& [attribute, value] : attributes) {
+        pending_ += ' ';
+        pending_ += attribute;
+        pending_ += "=\"";
+        AppendEscapedAttribute(pending_, XmlTextUtf8(value));
+        pending_ += '"';
+    }
+}
+
+void ChildWriter::Open(std::string_view name, Attributes attributes) {
+    if (failed_) return;
+    StartChild(name, attributes);
+    open_.push_back({std::string(name), false});
+}
+
+void ChildWriter::Value(std::string_view name, Attributes attributes, std::string_view text1252) {
+    if (failed_) return;
+    StartChild(name, attributes);
+    if (text1252.empty()) {
+        pending_ += "/>\n";
+    } else {
+        pending_ += '>';
+        AppendEscapedText(pending_, XmlTextUtf8(text1252));
+        pending_ += "</";
+        pending_ += name;
+        pending_ += ">\n";
+    }
+    FlushWhenLarge();
+}
+
+void ChildWriter::Close() {
+    if (failed_ || open_.empty()) return;
+    const OpenElement element = std::move(open_.back());
+    open_.pop_back();
+    if (element.hasChildren) {
+        Indent();
+        pending_ += "</";
+        pending_ += element.name;
+        pending_ += ">\n";
+    } else {
+        pending_ += "/>\n";
+    }
+    FlushWhenLarge();
+}
+
+void ChildWriter::FlushWhenLarge() {
+    if (pending_.size() >= kPendingFlush) Flush();
+}
+
+bool ChildWriter::Flush() {
+    if (!failed_ && !pending_.empty()) failed_ = !sink_(pending_);
+    pending_.clear();
+    return !failed_;
+}
+
+void ExchangeDocument::SaveWithChildren(const std::filesystem::path& target, Node element,
+                                        const std::function<void(ChildWriter&)>& writeChildren,
+                                        std::error_code& error) const {
+    xmlload::EnsureLibxmlReady();
+    xmlNode* parent = Required(element);
+    if (parent->type != XML_ELEMENT_NODE || parent->children != nullptr || parent->doc != doc_.get())
+        throw Error(msg::kXmlCannotAppend);
+    xmlDoc* doc = doc_.get();
+    const char* encoding = EncodingToWrite(doc);
+    const AroundChildren around = SerialiseAround(doc, parent, encoding);
+    const std::string_view text = around.text;
+
+    platform::StreamedReplacement file(target);
+    EncodedOutput out(encoding, file);
+    // The file starts with the first child; an element left without children
+    // is written as Save writes it, on one line.
+    bool started = false;
+    ChildWriter writer(around.level, [&](std::string_view utf8) {
+        if (!started) {
+            started = true;
+            out.Write(text.substr(0, around.beforeEnd));
+        }
+        return out.Write(utf8);
+    });
+    writeChildren(writer);
+    writer.Flush();
+    if (started) out.Write(text.substr(around.afterStart));
+    else out.Write(SerialisedUtf8(doc, encoding));
+    out.Close(error);
+    if (!error) file.Finish(error);
 }
 
 }  // namespace vindeleo

@@ -8,9 +8,14 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <system_error>
+#include <unordered_map>
 #include <vector>
 
 struct _xmlDoc;
@@ -64,11 +69,37 @@ private:
     _xmlNode* raw_ = nullptr;
 };
 
+// The rows of every section of one name, in document order: each row's dato
+// values as the document holds them (UTF-8), kept one after another in one
+// text rather than as nodes: a large document has tens of thousands of rows.
+class SectionRows {
+public:
+    void AddValue(std::string_view utf8) {
+        text_.append(utf8);
+        valueEnds_.push_back(text_.size());
+    }
+    void EndRow() { rowEnds_.push_back(valueEnds_.size()); }
+    std::size_t RowCount() const { return rowEnds_.size(); }
+    std::size_t ValueCount(std::size_t row) const { return rowEnds_[row] - FirstValue(row); }
+    std::string_view ValueUtf8(std::size_t row, std::size_t position) const {
+        const std::size_t value = FirstValue(row) + position;
+        const std::size_t start = value == 0 ? 0 : valueEnds_[value - 1];
+        return std::string_view(text_).substr(start, valueEnds_[value] - start);
+    }
+
+private:
+    std::size_t FirstValue(std::size_t row) const { return row == 0 ? 0 : rowEnds_[row - 1]; }
+
+    std::string text_;
+    std::vector<std::size_t> valueEnds_;  // where each value ends in text_
+    std::vector<std::size_t> rowEnds_;    // where each row's values end in valueEnds_
+};
+
 // One row of a section: its dato children, by position.
 class Row {
 public:
-    explicit Row(_xmlNode* row);
-    std::size_t ValueCount() const { return count_; }
+    Row(const SectionRows& rows, std::size_t index) : rows_(&rows), index_(index) {}
+    std::size_t ValueCount() const { return rows_->ValueCount(index_); }
     // The text of the dato at this 0-based position, untrimmed; empty when the
     // row has no such position.
     std::string Value(std::size_t position) const;
@@ -80,10 +111,45 @@ public:
     std::vector<char32_t> CharactersLost(std::size_t position) const;
 
 private:
-    _xmlNode* DatoAt(std::size_t position) const;
+    const SectionRows* rows_;
+    std::size_t index_;
+};
 
-    _xmlNode* row_;
-    std::size_t count_;  // dato children
+// The children of one element, written as they come in the layout that Save
+// gives them: an element with element children opens on a line of its own
+// and closes on another, each level indented two blanks further; an element
+// with text, or with nothing, stands on one line. Names are ASCII; values
+// and texts are in Windows-1252 and written as SetAttribute and SetText keep
+// them. Each piece of text is handed to `sink`, a few tens of kilobytes at a
+// time; once the sink refuses one (false), nothing more is written.
+class ChildWriter {
+public:
+    using Attributes = std::initializer_list<std::pair<std::string_view, std::string_view>>;
+    using Sink = std::function<bool(std::string_view utf8)>;
+
+    ChildWriter(int level, Sink sink) : level_(level), sink_(std::move(sink)) {}
+    // An element that Close ends; what comes between is its content.
+    void Open(std::string_view name, Attributes attributes);
+    // An element whose content is the text (none when the text is empty).
+    void Value(std::string_view name, Attributes attributes, std::string_view text1252);
+    void Close();
+    // Hands what is pending to the sink; false when the sink refused a piece.
+    bool Flush();
+
+private:
+    struct OpenElement {
+        std::string name;
+        bool hasChildren = false;
+    };
+    void StartChild(std::string_view name, Attributes attributes);
+    void Indent();
+    void FlushWhenLarge();
+
+    int level_;  // of the children being written now
+    Sink sink_;
+    std::vector<OpenElement> open_;
+    std::string pending_;  // UTF-8, not yet handed over
+    bool failed_ = false;
 };
 
 class ExchangeDocument {
@@ -94,11 +160,22 @@ public:
     ExchangeDocument(const ExchangeDocument&) = delete;
     ExchangeDocument& operator=(const ExchangeDocument&) = delete;
 
-    // Parses the whole file. On any status but Loaded the document is empty.
-    LoadResult Load(const std::filesystem::path& file);
+    // What a load keeps of the document besides the rows of its sections.
+    // Outline: the prolog, the root, and the first data block with its first
+    // element child whole (and what precedes that child), which is what the
+    // export and the check of a document's kind read; the rest of the tree
+    // goes as it is read, so that memory holds the rows and not a tree of the
+    // whole document. WholeTree: every node.
+    enum class Keep { Outline, WholeTree };
+
+    // Reads the file once, front to back. On any status but Loaded the
+    // document is empty.
+    LoadResult Load(const std::filesystem::path& file, Keep keep = Keep::WholeTree);
 
     // The rows of every section named exactly `section`, in document order:
-    // the nodes of /SERVICIO/BLOQUE_DATOS/grupo_datos[@seq="section"]/grupo_datos.
+    // the nodes of /SERVICIO/BLOQUE_DATOS/grupo_datos[@seq="section"]/grupo_datos
+    // as the load found them. A row keeps what the document holds; it is valid
+    // while the document is.
     std::vector<Row> Rows(std::string_view section) const;
 
     // Node operations, as the export and the template chooser need them.
@@ -120,9 +197,18 @@ public:
     // (UTF-8 when none), a character that encoding lacks as a character
     // reference, to a temporary file beside target that is then renamed over it.
     void Save(const std::filesystem::path& target) const;
+    // The same, telling a file that cannot be written by `error` instead.
+    void Save(const std::filesystem::path& target, std::error_code& error) const;
+    // The same, with the children of `element` (which has none in the
+    // document) written by `writeChildren` as they come, so that they are
+    // never held whole: the bytes are those that Save would write with those
+    // children appended. What writeChildren throws leaves the target as it was.
+    void SaveWithChildren(const std::filesystem::path& target, Node element,
+                          const std::function<void(ChildWriter&)>& writeChildren, std::error_code& error) const;
 
 private:
     XmlDocument doc_;
+    std::unordered_map<std::string, SectionRows> sections_;  // by seq, in UTF-8
 };
 
 }  // namespace vindeleo

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "document/Windows1252Encoding.h"
+#include "document/XmlNames.h"
 #include "platform/FileSystem.h"
 #include "platform/PathText.h"
 
@@ -118,6 +119,11 @@ struct ParseWatch {
     std::unordered_map<std::string, std::size_t> declaredAttributes;  // by element name
     bool outOfMemory = false;
     bool callbackFailed = false;  // one of the callbacks below ran out of memory
+    // The rows taken out so far, by section; see GatherAndPrune.
+    std::unordered_map<std::string, SectionRows>* sections = nullptr;
+    bool wholeTree = false;
+    xmlNode* firstBlock = nullptr;    // the first BLOQUE_DATOS of a SERVICIO root
+    xmlNode* firstSection = nullptr;  // the first element of firstBlock, kept whole
     bool sawError = false;
     bool entityLoop = false;  // the first error was libxml2's entity guard
     bool unsupportedEncoding = false;  // the first error: no converter for the declared encoding
@@ -465,6 +471,210 @@ void OnParseError(void* ctx, ErrorRecord error) {
     Contained(ctx, [&] { NoteParseError(ctx, error); });
 }
 
+// --- The rows, taken out as the document is read --------------------------
+//
+// The tree is built by libxml2's own handlers, so that the text of every value
+// is what a whole tree gives. As each element at the depth of a data block,
+// a section or a row ends, its parent's children up to it are gone through in
+// document order (those that an entity reference brought in without handlers
+// included): the rows in them are taken out as values, then the nodes are
+// freed, but for the first data block and its first element child (with its
+// content), which the export and the check of a document's kind read, and
+// whatever precedes that child. A node gone through and kept is marked, so
+// that later walks pass it by.
+
+const char kPassed = 0;  // its address marks a node, on the node's _private
+
+bool IsPassed(const xmlNode* node) { return node->_private == &kPassed; }
+void MarkPassed(xmlNode* node) { node->_private = const_cast<char*>(&kPassed); }
+
+bool IsSeparatingBlank(const xmlNode* node) {
+    if (node->type != XML_TEXT_NODE || node->content == nullptr) return false;
+    for (const xmlChar* c = node->content; *c != 0; ++c)
+        if (*c != ' ' && *c != '\t' && *c != '\r' && *c != '\n') return false;
+    return true;
+}
+
+bool HasElementChild(const xmlNode* node) {
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next)
+        if (child->type == XML_ELEMENT_NODE) return true;
+    return false;
+}
+
+// The blank text that only separates elements, below `top` and in it.
+void DropSeparatingBlanksBelow(xmlNode* top) {
+    std::vector<xmlNode*> pending{top};
+    while (!pending.empty()) {
+        xmlNode* element = pending.back();
+        pending.pop_back();
+        const bool dropBlanks = HasElementChild(element);
+        xmlNode* child = element->children;
+        while (child != nullptr) {
+            xmlNode* next = child->next;
+            if (child->type == XML_ELEMENT_NODE) {
+                pending.push_back(child);
+            } else if (dropBlanks && IsSeparatingBlank(child)) {
+                xmlUnlinkNode(child);
+                xmlFreeNode(child);
+            }
+            child = next;
+        }
+    }
+}
+
+bool IsRootNamed(const xmlNode* node, const char* name) {
+    return node != nullptr && node->parent != nullptr && node->parent->type == XML_DOCUMENT_NODE &&
+           IsPlainElement(node, name);
+}
+
+// The seq of a section: its first attribute of that name without a namespace.
+const xmlAttr* SeqOf(const xmlNode* section) {
+    for (const xmlAttr* attribute = section->properties; attribute != nullptr; attribute = attribute->next)
+        if (attribute->ns == nullptr && std::strcmp(reinterpret_cast<const char*>(attribute->name), xml::kSeq) == 0)
+            return attribute;
+    return nullptr;
+}
+
+// A row of a section: /SERVICIO/BLOQUE_DATOS/grupo_datos[@seq]/grupo_datos.
+const xmlAttr* SectionSeqOfRow(const xmlNode* row) {
+    const xmlNode* section = row->parent;
+    if (!IsPlainElement(row, xml::kGrupoDatos) || section == nullptr || !IsPlainElement(section, xml::kGrupoDatos))
+        return nullptr;
+    const xmlNode* block = section->parent;
+    if (block == nullptr || !IsPlainElement(block, xml::kBloqueDatos) || !IsRootNamed(block->parent, xml::kServicio))
+        return nullptr;
+    return SeqOf(section);
+}
+
+// The value of a dato as a tree gives it: its one text in place, or all the
+// text below it, the separating blanks left out.
+void AppendValue(SectionRows& rows, const xmlNode* dato, std::string& scratch) {
+    const xmlNode* only = dato->children;
+    if (only != nullptr && only->next == nullptr && IsTextual(only)) {
+        rows.AddValue(only->content != nullptr ? reinterpret_cast<const char*>(only->content) : "");
+        return;
+    }
+    scratch.clear();
+    CollectText(dato, scratch);
+    rows.AddValue(scratch);
+}
+
+void TakeRow(ParseWatch& watch, xmlNode* row, const xmlAttr* seq) {
+    std::string name;
+    CollectText(reinterpret_cast<const xmlNode*>(seq), name);
+    DropSeparatingBlanksBelow(row);
+    SectionRows& rows = (*watch.sections)[name];
+    std::string scratch;
+    for (const xmlNode* child = row->children; child != nullptr; child = child->next)
+        if (IsPlainElement(child, xml::kDato)) AppendValue(rows, child, scratch);
+    rows.EndRow();
+}
+
+// Takes out the rows in `node` (at `depth`, the root being 1) that are not
+// taken out yet, in document order.
+void TakeRows(ParseWatch& watch, xmlNode* node, int depth) {
+    if (IsPassed(node) || node->type != XML_ELEMENT_NODE) return;
+    if (depth == 4) {
+        if (const xmlAttr* seq = SectionSeqOfRow(node)) TakeRow(watch, node, seq);
+        MarkPassed(node);
+        return;
+    }
+    if (depth > 4) return;
+    for (xmlNode* child = node->children; child != nullptr; child = child->next) TakeRows(watch, child, depth + 1);
+}
+
+// The first data block, once its start is read: the first BLOQUE_DATOS among
+// the root's children not gone through yet, up to `started`.
+void NoteFirstBlock(ParseWatch& watch, xmlNode* started) {
+    if (watch.firstBlock != nullptr || !IsRootNamed(started->parent, xml::kServicio)) return;
+    xmlNode* first = started;
+    while (first->prev != nullptr && !IsPassed(first->prev)) first = first->prev;
+    for (xmlNode* node = first; node != started->next; node = node->next)
+        if (IsPlainElement(node, xml::kBloqueDatos)) {
+            watch.firstBlock = node;
+            return;
+        }
+}
+
+// The first element of the first data block, and what precedes it: kept.
+void NoteFirstSection(ParseWatch& watch, xmlNode* started) {
+    if (watch.firstSection != nullptr || started->parent != watch.firstBlock) return;
+    for (xmlNode* node = watch.firstBlock->children; node != nullptr; node = node->next) {
+        if (node->type == XML_ELEMENT_NODE) {
+            watch.firstSection = node;
+            return;
+        }
+        MarkPassed(node);
+    }
+}
+
+bool IsKept(const ParseWatch& watch, const xmlNode* node) {
+    if (watch.wholeTree || node == watch.firstBlock || node == watch.firstSection) return true;
+    for (const xmlNode* above = node->parent; above != nullptr; above = above->parent)
+        if (above == watch.firstSection) return true;
+    return false;
+}
+
+// Goes through the children of `ended`'s parent up to `ended` (at `depth`)
+// that are not gone through yet: takes out their rows, then frees them unless
+// they are kept.
+void GatherAndPrune(ParseWatch& watch, xmlNode* ended, int depth) {
+    xmlNode* from = ended;
+    while (from->prev != nullptr && !IsPassed(from->prev)) from = from->prev;
+    const xmlNode* stop = ended->next;
+    for (xmlNode* node = from; node != stop;) {
+        xmlNode* next = node->next;
+        if (depth == 2 && node->type == XML_ELEMENT_NODE) NoteFirstBlock(watch, node);
+        TakeRows(watch, node, depth);
+        if (IsKept(watch, node)) {
+            MarkPassed(node);
+        } else {
+            xmlUnlinkNode(node);
+            xmlFreeNode(node);
+        }
+        node = next;
+    }
+}
+
+void OnStartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri,
+                    int namespaceCount, const xmlChar** namespaces, int attributeCount, int defaultedCount,
+                    const xmlChar** attributes) {
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    xmlSAX2StartElementNs(ctx, localname, prefix, uri, namespaceCount, namespaces, attributeCount, defaultedCount,
+                          attributes);
+    ParseWatch& watch = WatchOf(ctx);
+    if (ctxt != watch.document || ctxt->node == nullptr || watch.halted) return;
+    if (ctxt->nodeNr == 2) NoteFirstBlock(watch, ctxt->node);
+    if (ctxt->nodeNr == 3) NoteFirstSection(watch, ctxt->node);
+}
+
+void EndElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri) {
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    ParseWatch& watch = WatchOf(ctx);
+    xmlNode* ended = ctxt->node;
+    const int depth = ctxt->nodeNr;
+    xmlSAX2EndElementNs(ctx, localname, prefix, uri);
+    if (ctxt != watch.document || ended == nullptr || watch.halted || depth > 4) return;
+    if (depth == 1) {
+        // The root: whatever entity references brought in that no end went through.
+        for (xmlNode* child = ended->children; child != nullptr;) {
+            xmlNode* next = child->next;
+            TakeRows(watch, child, 2);
+            if (!IsKept(watch, child)) {
+                xmlUnlinkNode(child);
+                xmlFreeNode(child);
+            }
+            child = next;
+        }
+        return;
+    }
+    GatherAndPrune(watch, ended, depth);
+}
+
+void OnEndElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri) {
+    Contained(ctx, [&] { EndElement(ctx, localname, prefix, uri); });
+}
+
 // Reads the file for libxml2, until the outcome is known: the parse halted, or
 // an element found with too many attributes while libxml2 reads its start tag.
 int ReadChunk(void* context, char* buffer, int length) {
@@ -496,6 +706,8 @@ void GuardParser(xmlParserCtxtPtr ctxt, ParseWatch& watch) {
     sax->getParameterEntity = OnGetParameterEntity;
     sax->attributeDecl = OnAttributeDecl;
     sax->serror = OnParseError;
+    sax->startElementNs = OnStartElement;
+    sax->endElementNs = OnEndElement;
     sax->initialized = XML_SAX2_MAGIC;
 }
 
@@ -508,19 +720,6 @@ LoadResult CannotRead(std::string why) {
     result.status = LoadStatus::CannotRead;
     result.detail = std::move(why);
     return result;
-}
-
-bool IsSeparatingBlank(const xmlNode* node) {
-    if (node->type != XML_TEXT_NODE || node->content == nullptr) return false;
-    for (const xmlChar* c = node->content; *c != 0; ++c)
-        if (*c != ' ' && *c != '\t' && *c != '\r' && *c != '\n') return false;
-    return true;
-}
-
-bool HasElementChild(const xmlNode* node) {
-    for (const xmlNode* child = node->children; child != nullptr; child = child->next)
-        if (child->type == XML_ELEMENT_NODE) return true;
-    return false;
 }
 
 }  // namespace
@@ -541,29 +740,35 @@ void EnsureLibxmlReady() {
     xmlSetGenericErrorFunc(nullptr, IgnoreGenericError);
 }
 
-void DropSeparatingBlanks(_xmlDoc* doc) {
-    std::vector<xmlNode*> pending;
-    for (xmlNode* child = doc->children; child != nullptr; child = child->next)
-        if (child->type == XML_ELEMENT_NODE) pending.push_back(child);
-    while (!pending.empty()) {
-        xmlNode* element = pending.back();
-        pending.pop_back();
-        const bool dropBlanks = HasElementChild(element);
-        xmlNode* child = element->children;
-        while (child != nullptr) {
-            xmlNode* next = child->next;
-            if (child->type == XML_ELEMENT_NODE) {
-                pending.push_back(child);
-            } else if (dropBlanks && IsSeparatingBlank(child)) {
-                xmlUnlinkNode(child);
-                xmlFreeNode(child);
-            }
-            child = next;
+bool IsPlainElement(const xmlNode* node, const char* name) {
+    return node->type == XML_ELEMENT_NODE && node->ns == nullptr &&
+           std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
+}
+
+bool IsTextual(const xmlNode* node) { return node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE; }
+
+// Comments and processing instructions are not text; entity references do not
+// occur, since loading replaces every entity by its text.
+void CollectText(const xmlNode* top, std::string& utf8) {
+    const xmlNode* current = top->children;
+    while (current != nullptr) {
+        if (IsTextual(current) && current->content != nullptr) utf8 += reinterpret_cast<const char*>(current->content);
+        if (current->type == XML_ELEMENT_NODE && current->children != nullptr) {
+            current = current->children;
+            continue;
         }
+        while (current != top && current->next == nullptr) current = current->parent;
+        if (current == top) break;
+        current = current->next;
     }
 }
 
-ParsedFile ParseFile(const std::filesystem::path& file) {
+void DropSeparatingBlanks(_xmlDoc* doc) {
+    for (xmlNode* child = doc->children; child != nullptr; child = child->next)
+        if (child->type == XML_ELEMENT_NODE) DropSeparatingBlanksBelow(child);
+}
+
+ParsedFile ParseFile(const std::filesystem::path& file, bool wholeTree) {
     EnsureLibxmlReady();
     ParsedFile out;
     std::error_code ec;
@@ -582,6 +787,8 @@ ParsedFile ParseFile(const std::filesystem::path& file) {
     if (!ctxt) throw std::bad_alloc();
     ParseWatch watch;
     watch.in = in.get();
+    watch.sections = &out.sections;
+    watch.wholeTree = wholeTree;
     GuardParser(ctxt.get(), watch);
     const std::string url = PathUtf8(file);
     XmlDocument doc(xmlCtxtReadIO(ctxt.get(), ReadChunk, nullptr, &watch, url.c_str(), nullptr, kParseOptions));
@@ -617,6 +824,7 @@ ParsedFile ParseFile(const std::filesystem::path& file) {
         out.doc = std::move(doc);
         out.result.status = LoadStatus::Loaded;
     }
+    if (!out.doc) out.sections.clear();
     return out;
 }
 

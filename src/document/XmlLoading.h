@@ -6,6 +6,8 @@
 // expand without bound. Private to the document layer.
 
 #include <filesystem>
+#include <string>
+#include <unordered_map>
 
 #include "document/ExchangeDocument.h"
 
@@ -18,10 +20,21 @@ void EnsureLibxmlReady();
 struct ParsedFile {
     XmlDocument doc;  // none unless status is Loaded
     LoadResult result;
+    std::unordered_map<std::string, SectionRows> sections;  // the rows, by seq (UTF-8)
 };
 
-// Parses the whole file and drops the white space that only separates elements.
-ParsedFile ParseFile(const std::filesystem::path& file);
+// Reads the file once and drops the white space that only separates elements.
+// The rows of the sections are taken out as each ends; unless wholeTree, the
+// nodes that nothing reads again are freed as they end (see
+// ExchangeDocument::Keep).
+ParsedFile ParseFile(const std::filesystem::path& file, bool wholeTree);
+
+// An element of this name without a namespace.
+bool IsPlainElement(const _xmlNode* node, const char* name);
+// A text or CDATA node.
+bool IsTextual(const _xmlNode* node);
+// Appends the concatenated text and CDATA content below `top`, in document order.
+void CollectText(const _xmlNode* top, std::string& utf8);
 
 // Removes the text nodes made only of blanks, tabs, carriage returns and line
 // feeds from every element that has an element child, as the platform's reader

@@ -15,10 +15,13 @@
 #include "platform/FileNames.h"
 #include "platform/PathText.h"
 #include "platform/RegionalTime.h"
+#include "tables/FileReason.h"
 #include "tables/Layouts.h"
 #include "tables/StagedTables.h"
 #include "tables/Table.h"
 #include "tables/WorkingFolderLock.h"
+#include "text/Error.h"
+#include "text/Format.h"
 #include "text/Messages.h"
 #include "text/TextHelpers.h"
 
@@ -134,6 +137,12 @@ fs::path ResultFileToWrite(const fs::path& chosen) {
     return platform::ExistingSpelling(ResultFileName(chosen));
 }
 
+// A result file that cannot be written is told with the system's reason and
+// what staff can do about it.
+[[noreturn]] void CannotWriteResult(const fs::path& target, const std::error_code& error) {
+    throw Error(Format(msg::kCannotWriteResult, PathText(target), dbf::ReasonText(error), dbf::AdviceText(error)));
+}
+
 // Everything between the busy cursor's start and end. Returns the message that
 // stops the run early, or nothing when the result document was saved.
 std::optional<std::string> ConvertTimetable(ModuleState& state) {
@@ -152,9 +161,18 @@ std::optional<std::string> ConvertTimetable(ModuleState& state) {
     const Node block = ReplaceEnvelope(document, academicYear, moment);
     const Node timetables = AppendSection(document, block, xml::kHorariosRegulares);
     ExchangeDocument::SetAttribute(timetables, xml::kRegistros, std::to_string(tables.Proft().RecordCount()));
-    WriteTeacherTimetables(document, timetables, tables.ForTimetables(), *period);
-    tables.CloseAll();
-    document.Save(ResultFileToWrite(DocumentPath(state)));
+    // The teacher groups go into the result file as they are made; the file
+    // takes the result's place only once the tables are closed.
+    const fs::path target = ResultFileToWrite(DocumentPath(state));
+    std::error_code error;
+    document.SaveWithChildren(
+        target, timetables,
+        [&](ChildWriter& out) {
+            WriteTeacherTimetables(out, tables.ForTimetables(), *period);
+            tables.CloseAll();
+        },
+        error);
+    if (error) CannotWriteResult(target, error);
     return std::nullopt;
 }
 

@@ -1,6 +1,9 @@
 #include "export/TeacherTimetables.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -16,14 +19,41 @@ namespace vindeleo {
 
 namespace {
 
-// What a lesson group needs of one SOLUC record.
+// Texts that many lessons share (days, subjects, groups, tasks, rooms), each
+// kept once: a large school has hundreds of thousands of lessons and a few
+// thousand such texts.
+class TextPool {
+public:
+    std::uint32_t Add(std::string text) {
+        const auto [entry, added] = ids_.try_emplace(std::move(text), static_cast<std::uint32_t>(texts_.size()));
+        if (added) texts_.push_back(&entry->first);
+        return entry->second;
+    }
+    const std::string& Text(std::uint32_t id) const { return *texts_[id]; }
+
+private:
+    std::unordered_map<std::string, std::uint32_t> ids_;
+    std::vector<const std::string*> texts_;  // the map's keys, which stay where they are
+};
+
+// What a lesson group needs of one SOLUC record, its texts in the pool.
 struct Lesson {
-    std::string day;  // DIA as text
-    std::int32_t hour = 0;
-    std::string subject;  // ASIG
-    std::string group;    // CODGRUPO
-    std::string task;     // TAREA
-    std::string room;     // AULA
+    std::uint32_t day;  // DIA as text
+    std::int32_t hour;
+    std::uint32_t subject;  // ASIG
+    std::uint32_t group;    // CODGRUPO
+    std::uint32_t task;     // TAREA
+    std::uint32_t room;     // AULA
+    std::uint32_t next;     // the same teacher's next lesson, or kNoLesson
+};
+
+constexpr std::uint32_t kNoLesson = UINT32_MAX;
+
+// A teacher's lessons, linked in table order.
+struct LessonChain {
+    std::uint32_t first = kNoLesson;
+    std::uint32_t last = kNoLesson;
+    std::size_t count = 0;
 };
 
 struct AssignmentKeys {
@@ -112,37 +142,65 @@ struct LessonColumns {
 // The lessons of every teacher in one pass over SOLUC: the records whose PROF
 // equals the abbreviation exactly, in table order, leaving out those whose DIA
 // is 0. Records of no teacher are not read further.
-std::unordered_map<std::string, std::vector<Lesson>> LessonsByTeacher(Table& soluc, Table& proft) {
+struct TeacherLessons {
+    TextPool texts;
+    std::vector<Lesson> lessons;  // of every teacher, in table order
+    std::unordered_map<std::string, LessonChain> byTeacher;
+};
+
+TeacherLessons LessonsByTeacher(Table& soluc, Table& proft) {
     const auto abbreviations = TeacherAbbreviations(proft);
-    std::unordered_map<std::string, std::vector<Lesson>> lessons;
+    TeacherLessons lessons;
     soluc.First();
     if (soluc.Eof()) return lessons;
+    lessons.lessons.reserve(static_cast<std::size_t>(soluc.RecordCount()));
     const auto prof = soluc.Field("PROF");
     std::optional<LessonColumns> field;  // a table of no teacher's lessons reads PROF only
+    TextPool& texts = lessons.texts;
     for (; !soluc.Eof(); soluc.Next()) {
         std::string teacher = soluc.Text(prof);
         if (!abbreviations.contains(teacher)) continue;
         if (!field) field.emplace(soluc);
         if (soluc.Integer(field->dia) == 0) continue;
-        lessons[std::move(teacher)].push_back(Lesson{soluc.Text(field->dia), soluc.Integer(field->hora),
-                                                     soluc.Text(field->asig), soluc.Text(field->codGrupo),
-                                                     soluc.Text(field->tarea), soluc.Text(field->aula)});
+        const std::uint32_t day = texts.Add(soluc.Text(field->dia));
+        const std::int32_t hour = soluc.Integer(field->hora);
+        const std::uint32_t subject = texts.Add(soluc.Text(field->asig));
+        const std::uint32_t group = texts.Add(soluc.Text(field->codGrupo));
+        const std::uint32_t task = texts.Add(soluc.Text(field->tarea));
+        const std::uint32_t room = texts.Add(soluc.Text(field->aula));
+        const auto number = static_cast<std::uint32_t>(lessons.lessons.size());
+        lessons.lessons.push_back(Lesson{day, hour, subject, group, task, room, kNoLesson});
+        LessonChain& chain = lessons.byTeacher[std::move(teacher)];
+        if (chain.last == kNoLesson) chain.first = number;
+        else lessons.lessons[chain.last].next = number;
+        chain.last = number;
+        ++chain.count;
     }
     return lessons;
 }
 
+// The lookup built from a table that is read only for it: its records are
+// freed once it is built (the table stays held until the run's end).
+template <typename Build>
+auto ReadOnce(Table& table, Build build) {
+    auto built = build(table);
+    table.ReleaseRecords();
+    return built;
+}
+
+// Writes each teacher group as it is made: the result is never held whole.
 class TimetableWriter {
 public:
-    TimetableWriter(ExchangeDocument& document, const TimetableTables& tables, const PeriodDates& period)
-        : document_(document),
+    TimetableWriter(ChildWriter& out, const TimetableTables& tables, const PeriodDates& period)
+        : out_(out),
           period_(period),
-          assignments_(AssignmentsBySubjectAndGroup(tables.asigt)),
-          activities_(ActivitiesBySubject(tables.asignomt)),
-          slots_(SlotsByDayAndHour(tables.diashorast)),
-          groups_(GroupKeysByCode(tables.grupost)),
-          lessons_(LessonsByTeacher(tables.soluc, tables.proft)) {}
+          assignments_(ReadOnce(tables.asigt, AssignmentsBySubjectAndGroup)),
+          activities_(ReadOnce(tables.asignomt, ActivitiesBySubject)),
+          slots_(ReadOnce(tables.diashorast, SlotsByDayAndHour)),
+          groups_(ReadOnce(tables.grupost, GroupKeysByCode)),
+          lessons_(ReadOnce(tables.soluc, [&](Table& soluc) { return LessonsByTeacher(soluc, tables.proft); })) {}
 
-    void WriteTeachers(Node section, Table& proft) {
+    void WriteTeachers(Table& proft) {
         proft.First();
         if (proft.Eof()) return;
         const auto employeeField = proft.Field("X_EMPLEADO"), takingOfficeField = proft.Field("F_TOMAPOS");
@@ -151,50 +209,55 @@ public:
         for (; !proft.Eof(); proft.Next()) {
             const std::string employee = proft.Text(employeeField);
             const std::string takingOffice = proft.Text(takingOfficeField);
-            const Node teacher = document_.CreateElement(xml::kGrupoDatos);
-            ExchangeDocument::SetAttribute(teacher, xml::kSeq,
-                                           xml::kTeacherGroupPrefix + std::to_string(teacherOrdinal++));
-            const std::vector<Lesson>& lessons = LessonsOf(proft.Text(abrev));
-            ExchangeDocument::SetAttribute(teacher, xml::kRegistros, std::to_string(lessons.size()));
-            document_.AppendChild(section, teacher);
-            AppendValue(teacher, xml::kXEmpleado, employee);
-            AppendValue(teacher, xml::kFTomapos, takingOffice);
+            const LessonChain& lessons = LessonsOf(proft.Text(abrev));
+            const std::string seq = xml::kTeacherGroupPrefix + std::to_string(teacherOrdinal++);
+            const std::string count = std::to_string(lessons.count);
+            out_.Open(xml::kGrupoDatos, {{xml::kSeq, seq}, {xml::kRegistros, count}});
+            AppendValue(xml::kXEmpleado, employee);
+            AppendValue(xml::kFTomapos, takingOffice);
             long long lessonOrdinal = 1;
-            for (const Lesson& lesson : lessons) WriteLesson(teacher, lesson, lessonOrdinal++);
+            for (std::uint32_t at = lessons.first; at != kNoLesson; at = lessons_.lessons[at].next)
+                WriteLesson(lessons_.lessons[at], lessonOrdinal++);
+            out_.Close();
         }
     }
 
 private:
-    const std::vector<Lesson>& LessonsOf(const std::string& abbreviation) const {
-        static const std::vector<Lesson> none;
-        const auto found = lessons_.find(abbreviation);
-        return found == lessons_.end() ? none : found->second;
+    const LessonChain& LessonsOf(const std::string& abbreviation) const {
+        static const LessonChain none;
+        const auto found = lessons_.byTeacher.find(abbreviation);
+        return found == lessons_.byTeacher.end() ? none : found->second;
     }
 
-    void WriteLesson(Node teacher, const Lesson& lesson, long long ordinal) {
-        const Node group = document_.CreateElement(xml::kGrupoDatos);
-        ExchangeDocument::SetAttribute(group, xml::kSeq, xml::kLessonGroupPrefix + std::to_string(ordinal));
-        document_.AppendChild(teacher, group);
+    const std::string& TextOf(std::uint32_t id) const { return lessons_.texts.Text(id); }
 
+    void WriteLesson(const Lesson& lesson, long long ordinal) {
+        const std::string seq = xml::kLessonGroupPrefix + std::to_string(ordinal);
+        out_.Open(xml::kGrupoDatos, {{xml::kSeq, seq}});
+
+        const std::string& subject = TextOf(lesson.subject);
+        const std::string& group = TextOf(lesson.group);
+        const std::string& task = TextOf(lesson.task);
+        const std::string& room = TextOf(lesson.room);
         static const AssignmentKeys noAssignment;
-        const AssignmentKeys& keys = Find(assignments_, PairKey(lesson.subject, lesson.group), noAssignment);
-        std::string activity = lesson.task;
-        if (AllTrim(lesson.task).empty()) activity = Find(activities_, lesson.subject, lesson.task);
+        const AssignmentKeys& keys = Find(assignments_, PairKey(subject, group), noAssignment);
+        const std::string& activity = AllTrim(task).empty() ? Find(activities_, subject, task) : task;
         static const Slot noSlot;
-        const Slot& slot = Find(slots_, lesson.day + std::to_string(lesson.hour), noSlot);
+        const Slot& slot = Find(slots_, TextOf(lesson.day) + std::to_string(lesson.hour), noSlot);
         static const std::string empty;
 
-        AppendValue(group, xml::kNDiasemana, slot.day);
-        AppendValue(group, xml::kXTramo, slot.code);
-        AppendValue(group, xml::kXDependencia, AllTrim(lesson.room).empty() ? empty : lesson.room);
-        AppendValue(group, xml::kXUnidad, Find(groups_, lesson.group, empty));
-        AppendValue(group, xml::kXOfertamatrig, keys.courseKey);
-        AppendValue(group, xml::kXMateriaomg, keys.subjectKey);
-        AppendValue(group, xml::kFInicio, period_.start);
-        AppendValue(group, xml::kFFin, period_.end);
-        AppendValue(group, xml::kNHorini, std::to_string(MinutesAfterMidnight(slot.from)));
-        AppendValue(group, xml::kNHorfin, std::to_string(MinutesAfterMidnight(slot.to)));
-        AppendValue(group, xml::kXActividad, AllTrim(activity).empty() ? std::string("1") : activity);
+        AppendValue(xml::kNDiasemana, slot.day);
+        AppendValue(xml::kXTramo, slot.code);
+        AppendValue(xml::kXDependencia, AllTrim(room).empty() ? empty : room);
+        AppendValue(xml::kXUnidad, Find(groups_, group, empty));
+        AppendValue(xml::kXOfertamatrig, keys.courseKey);
+        AppendValue(xml::kXMateriaomg, keys.subjectKey);
+        AppendValue(xml::kFInicio, period_.start);
+        AppendValue(xml::kFFin, period_.end);
+        AppendValue(xml::kNHorini, std::to_string(MinutesAfterMidnight(slot.from)));
+        AppendValue(xml::kNHorfin, std::to_string(MinutesAfterMidnight(slot.to)));
+        AppendValue(xml::kXActividad, AllTrim(activity).empty() ? std::string("1") : activity);
+        out_.Close();
     }
 
     template <typename Value>
@@ -204,28 +267,24 @@ private:
     }
 
     // A dato with its name and its text (no content when the text is empty).
-    void AppendValue(Node parent, const char* name, const std::string& value) {
-        const Node dato = document_.CreateElement(xml::kDato);
-        ExchangeDocument::SetAttribute(dato, xml::kNombreDato, name);
-        if (!value.empty()) ExchangeDocument::SetText(dato, value);
-        document_.AppendChild(parent, dato);
+    void AppendValue(const char* name, const std::string& value) {
+        out_.Value(xml::kDato, {{xml::kNombreDato, name}}, value);
     }
 
-    ExchangeDocument& document_;
+    ChildWriter& out_;
     const PeriodDates& period_;
     const FirstMatch<AssignmentKeys> assignments_;
     const FirstMatch<std::string> activities_;
     const FirstMatch<Slot> slots_;
     const FirstMatch<std::string> groups_;
-    const std::unordered_map<std::string, std::vector<Lesson>> lessons_;
+    const TeacherLessons lessons_;
 };
 
 }  // namespace
 
-void WriteTeacherTimetables(ExchangeDocument& document, Node section, const TimetableTables& tables,
-                            const PeriodDates& period) {
-    TimetableWriter writer(document, tables, period);
-    writer.WriteTeachers(section, tables.proft);
+void WriteTeacherTimetables(ChildWriter& out, const TimetableTables& tables, const PeriodDates& period) {
+    TimetableWriter writer(out, tables, period);
+    writer.WriteTeachers(tables.proft);
 }
 
 }  // namespace vindeleo

@@ -29,10 +29,10 @@ struct PeriodDates {
     std::string end;
 };
 
-// Appends one teacher group per PROFT record, in table order, to `section`.
-// Lookups give the first matching record in table order; they are built once,
-// so the work grows with the size of the tables, not with their product.
-void WriteTeacherTimetables(ExchangeDocument& document, Node section, const TimetableTables& tables,
-                            const PeriodDates& period);
+// Writes one teacher group per PROFT record, in table order, as the children
+// of the timetables section. Lookups give the first matching record in table
+// order; they are built once, so the work grows with the size of the tables,
+// not with their product.
+void WriteTeacherTimetables(ChildWriter& out, const TimetableTables& tables, const PeriodDates& period);
 
 }  // namespace vindeleo

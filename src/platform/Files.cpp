@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <utility>
 
 #include "platform/FileSystem.h"
 #include "platform/NativeFiles.h"
@@ -100,6 +101,60 @@ bool ReadContent(const fs::path& path, std::string& bytes, std::error_code& erro
 
 void ReplaceContent(const fs::path& path, const std::vector<std::string_view>& chunks, std::error_code& error) {
     ReplaceFiles({{path, chunks}}, error);
+}
+
+StreamedReplacement::StreamedReplacement(fs::path target) : target_(std::move(target)) {}
+
+StreamedReplacement::~StreamedReplacement() { Discard(); }
+
+bool StreamedReplacement::Start(std::error_code& error) {
+    auto file = std::make_unique<native::NewFile>();
+    if (!CreateTemporary(target_, *file, temporary_, error)) return false;
+    file_ = std::move(file);
+    return file_->TakePermissionsOf(target_, error);
+}
+
+bool StreamedReplacement::Write(std::string_view bytes, std::error_code& error) {
+    error = failure_;
+    if (!error && !file_) Start(error);
+    if (!error && !bytes.empty()) file_->Write(bytes, error);
+    if (error) failure_ = error;
+    return !error;
+}
+
+void StreamedReplacement::Finish(std::error_code& error) {
+    // An empty content still makes its file.
+    if (!Write({}, error)) {
+        Discard();
+        return;
+    }
+    bool ok = IsDeferred(target_.parent_path()) || file_->Flush(error);
+    std::error_code closing;
+    if (!file_->Close(closing) && ok) {
+        error = closing;
+        ok = false;
+    }
+    file_.reset();
+    if (ok) RenameOver(temporary_, target_, error);
+    if (ok && !error) {
+        temporary_.clear();
+        if (!IsDeferred(target_.parent_path())) native::MakeRenameDurable(target_, error);
+    }
+    if (error) failure_ = error;
+    Discard();
+}
+
+void StreamedReplacement::Discard() noexcept {
+    if (file_) {
+        std::error_code ignored;
+        file_->Close(ignored);
+        file_.reset();
+    }
+    if (!temporary_.empty()) {
+        std::error_code ignored;
+        RemoveFile(temporary_, ignored);
+        temporary_.clear();
+    }
 }
 
 void DeferDurability(const fs::path& dir) { DeferredDirectories().push_back(dir); }

@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -148,6 +149,37 @@ struct Replacement {
 void ReplaceFiles(const std::vector<Replacement>& files, std::error_code& error);
 void ReplaceContent(const std::filesystem::path& path, const std::vector<std::string_view>& chunks,
                  std::error_code& error);
+
+namespace native {
+class NewFile;
+}
+
+// One file replaced in the same way, its new content written as it comes, so
+// that a large content is never held whole: Write puts each piece into the
+// temporary file (made at the first piece), Finish flushes it and renames it
+// over the target. A replacement that is not finished, or whose writing
+// failed, removes its temporary file and leaves the target as it was.
+class StreamedReplacement {
+public:
+    explicit StreamedReplacement(std::filesystem::path target);
+    ~StreamedReplacement();
+    StreamedReplacement(const StreamedReplacement&) = delete;
+    StreamedReplacement& operator=(const StreamedReplacement&) = delete;
+
+    // False (and error set) once a piece could not be written; every later
+    // call then does nothing and tells the same.
+    bool Write(std::string_view bytes, std::error_code& error);
+    void Finish(std::error_code& error);
+
+private:
+    bool Start(std::error_code& error);
+    void Discard() noexcept;
+
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    std::unique_ptr<native::NewFile> file_;
+    std::error_code failure_;
+};
 
 // Files replaced inside a registered directory are not flushed to disk one by
 // one; whoever registered it flushes the directory at once

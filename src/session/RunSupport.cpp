@@ -45,7 +45,9 @@ bool CheckDocumentExists(ModuleState& state, RunUi& ui) {
 
 LoadedDocument ReadExchangeDocument(const ModuleState& state) {
     auto document = std::make_unique<ExchangeDocument>();
-    const LoadResult result = document->Load(DocumentPath(state));
+    // The steps read rows; the export reads the outline (its prolog and the
+    // academic year).
+    const LoadResult result = document->Load(DocumentPath(state), ExchangeDocument::Keep::Outline);
     switch (result.status) {
         case LoadStatus::CannotRead:
             throw Error(Format(msg::kCannotReadDocument, state.XmlFileName));

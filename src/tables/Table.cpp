@@ -515,6 +515,19 @@ void Table::Post() {
     impl_->Post();
 }
 
+void Table::ReleaseRecords() {
+    Impl& impl = Opened(impl_, layout_.name);
+    if (impl.changed || impl.appending) return;
+    impl.records.Clear();
+    std::vector<std::uint32_t>().swap(impl.view);
+    impl.viewStale = false;
+    impl.liveCount = 0;
+    impl.order.Clear();
+    impl.current = -1;
+    impl.position = 0;
+    impl.eof = true;
+}
+
 void Table::First() { Opened(impl_, layout_.name).First(); }
 
 void Table::Next() {

@@ -90,6 +90,12 @@ public:
     void SetLogical(FieldRef field, bool value);
     void Post();  // writes the record that Append started
 
+    // Frees the records read while the table stays open, and held, until
+    // Close: for a table read through once whose records are not needed
+    // again. The table then reads as empty. A table with records added or
+    // changed keeps them.
+    void ReleaseRecords();
+
     void First();
     void Next();
     bool Eof() const;

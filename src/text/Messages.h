@@ -43,6 +43,9 @@ inline constexpr const char* kNotAnInteger = In1252<"'{}' no es un valor entero 
 inline constexpr const char* kFieldNotFound = In1252<"No se encuentra el campo '{}'">;
 // Its fields: the file's full path.
 inline constexpr const char* kCannotWrite = In1252<"Unable to write to {}">;
+// Its fields: the export's result file, the system's reason, the advice that
+// fits the reason (one of kAdvise...).
+inline constexpr const char* kCannotWriteResult = In1252<"Unable to write to {} ({}). {}">;
 // Its fields: the document's full path.
 inline constexpr const char* kCannotReadDocument = In1252<"No se puede leer el archivo {}">;
 // Its fields: the working tables directory.

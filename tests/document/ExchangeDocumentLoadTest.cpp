@@ -62,6 +62,12 @@ TEST(ExchangeDocumentLoad, MalformedFileReportsWhereTheParserStopped) {
         {"bad character in name", "<?xml version=\"1.0\"?>\n<SERVICIO>\n<a b=c/></SERVICIO>", 3, 6},
         {"invalid UTF-8", "<SERVICIO>\n<dato>\xFF\xFE</dato></SERVICIO>", 2, 7},
         {"undeclared prefix", "<SERVICIO>\n <x:dato/>\n</SERVICIO>", 2, 9},
+        // Rows already taken out of the document and freed as it is read.
+        {"fault after rows already read",
+         "<SERVICIO>\n<BLOQUE_DATOS>\n<grupo_datos seq=\"S\"><grupo_datos><dato>x</dato></grupo_datos>\n"
+         "<grupo_datos><dato>y</dato></grupo_datos>\n</grupo_datos>\n"
+         "<grupo_datos seq=\"T\"><grupo_datos><dato>z</datos>\n</BLOQUE_DATOS></SERVICIO>\n",
+         6, 50},
     };
     TempDir dir;
     for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <regex>
@@ -7,6 +8,7 @@
 #include "document/DocumentSupport.h"
 #include "export/ExportSupport.h"
 #include "export/TeacherTimetables.h"
+#include "text/Messages.h"
 
 namespace vindeleo {
 namespace {
@@ -406,6 +408,29 @@ TEST_F(ExportRunTest, FailuresEndTheRunWithTheirMessageAndNothingWritten) {
         WriteTable(Working(), layouts::Grupost(), {});
         WriteTable(Working(), layouts::Diashorast(), {});
     }
+}
+
+// A folder standing where the result file goes: the export tells the file it
+// could not write, with the system's reason and the advice that fits it, and
+// leaves the folder as it was.
+TEST_F(ExportRunTest, AResultThatCannotBeWrittenIsToldWithItsReasonAndAdvice) {
+    std::filesystem::create_directory(Result());
+    test::WriteFile(Result() / "inside.txt", "kept");
+    Run();
+    ASSERT_EQ(ui.errors.size(), 1u);
+    const std::string& told = ui.errors[0];
+    const std::string start = "Unable to write to " + Result().string() + " (";
+    EXPECT_EQ(told.rfind(start, 0), 0u) << told;
+    const std::size_t reasonEnd = told.find("). ", start.size());
+    ASSERT_NE(reasonEnd, std::string::npos) << told;
+    EXPECT_GT(reasonEnd, start.size()) << told;  // a reason is given
+    const std::string advice = told.substr(reasonEnd + 3);
+    const std::vector<std::string> advices = {msg::kAdviseCloseMorvalen, msg::kAdviseFreeSpace,
+                                              msg::kAdviseWritePermission, msg::kAdviseShorterPath,
+                                              msg::kAdviseRemoveLink, msg::kAdviseRetry};
+    EXPECT_NE(std::find(advices.begin(), advices.end(), advice), advices.end()) << told;
+    EXPECT_EQ(test::ReadFile(Result() / "inside.txt"), "kept");
+    EXPECT_EQ(ui.messages, std::vector<std::string>{});
 }
 
 TEST_F(ExportRunTest, TablesHeldByAnotherProgramStopTheRun) {

@@ -139,7 +139,7 @@ StepFixture::StepFixture(const std::string& xml)
     WriteFile(file, xml);
     state_.XmlFileName = PathText(file);
     state_.DocumentFile = file;
-    const LoadResult result = document_.Load(file);
+    const LoadResult result = document_.Load(file, ExchangeDocument::Keep::Outline);
     EXPECT_EQ(result.status, LoadStatus::Loaded) << result.detail;
 }
 
