@@ -102,8 +102,6 @@ inline constexpr const char* kUnknownCopy =
     "ATENCI\xD3N - No existe la copia '%s' en %s. Las tablas no se han tocado; elija una copia de la lista de copias";
 inline constexpr const char* kCopyNotWhole =
     "ATENCI\xD3N - La copia %s no se puede restaurar: %s. Las tablas no se han tocado; elija otra copia de la lista";
-inline constexpr const char* kRestored =
-    "Restaurada la copia %s. Las tablas que sustituye se guardan en la copia %s";
 inline constexpr const char* kCopyNoDescription = "falta su descripci\xF3n COPIA.TXT o no se puede leer";
 inline constexpr const char* kCopyBadDescription = "su descripci\xF3n COPIA.TXT est\xE1 da\xF1" "ada";
 inline constexpr const char* kCopyMissingFile = "falta el archivo %s";

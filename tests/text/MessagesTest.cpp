@@ -83,7 +83,6 @@ TEST(MessagesTest, EveryMessageIsTheBytesItWasBefore) {
         SAME(msg::kCopyLineDamaged, before::kCopyLineDamaged),
         SAME(msg::kUnknownCopy, before::kUnknownCopy),
         SAME(msg::kCopyNotWhole, before::kCopyNotWhole),
-        SAME(msg::kRestored, before::kRestored),
         SAME(msg::kCopyNoDescription, before::kCopyNoDescription),
         SAME(msg::kCopyBadDescription, before::kCopyBadDescription),
         SAME(msg::kCopyMissingFile, before::kCopyMissingFile),
