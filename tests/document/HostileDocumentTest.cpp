@@ -442,17 +442,17 @@ TEST(HugeDocument, SeveralHundredMegabytesConvertWithinBoundedMemory) {
     Strings names;
     for (const auto& record : ReadWithDbfread(tables / "ASIGNOMT.DBF").records) names.push_back(record.at("NOMBRE"));
     EXPECT_EQ(names, (Strings{"Matem\xE1ticas", "Lengua"}));
-    // The document is held as a tree of nodes: memory grows with the document,
-    // at about nine bytes for each byte of this one, and no further.
+    // The document is read as it goes, each row taken out as values and its
+    // nodes freed: memory follows the rows kept, not the document's size.
     const double bytesPerByte = run.maxResidentKb * 1024.0 / static_cast<double>(size);
-    EXPECT_LT(bytesPerByte, 12.0) << run.maxResidentKb << " KB";
+    EXPECT_LT(bytesPerByte, 1.0) << run.maxResidentKb << " KB";
     std::printf("[ figures  ] %ju bytes imported in %.1f s, peak memory %ld KB (%.1f bytes per byte)\n", size, seconds,
                 run.maxResidentKb, bytesPerByte);
 
-    // With less memory than the tree needs, the run stops with a message and
+    // With less memory than reading needs, the run stops with a message and
     // the tables written before stay as they were.
     const auto before = Snapshot(tables);
-    const MeasuredRun starved = ImportMeasured(prefix.Path(), document, rlim_t{1} << 30);
+    const MeasuredRun starved = ImportMeasured(prefix.Path(), document, rlim_t{1} << 26);
     EXPECT_EQ(starved.exitCode, 2);
     EXPECT_EQ(starved.err, "No se puede leer el archivo " + document.string() + ".\n");
     EXPECT_EQ(starved.out, "");
