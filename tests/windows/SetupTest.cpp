@@ -220,9 +220,14 @@ public:
         }
         std::wstring texts;
         for (HWND control : Descendants(box)) texts += Text(control) + L"\n";
+        // The default button is the one drawn as such: a message box does
+        // not always tell it through DM_GETDEFID.
         if (defaultButton) {
-            const LRESULT id = SendMessageW(box, DM_GETDEFID, 0, 0);
-            *defaultButton = HIWORD(id) == DC_HASDEFID ? LOWORD(id) : 0;
+            *defaultButton = 0;
+            for (const int id : {IDYES, IDNO, IDOK, IDCANCEL})
+                if (HWND button = GetDlgItem(box, id);
+                    button && (GetWindowLongPtrW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+                    *defaultButton = id;
         }
         PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
         EXPECT_TRUE(PumpUntil<bool>([&]() -> std::optional<bool> {
