@@ -2,6 +2,7 @@
 
 #include "import/ImportCheck.h"
 #include "session/ModuleState.h"
+#include "tables/Layouts.h"
 #include "session/RunSupport.h"
 #include "session/RunUi.h"
 #include "platform/Files.h"
@@ -36,7 +37,16 @@ int NewestCopyRow(const std::vector<CopyRow>& rows) {
     return -1;
 }
 
-std::string RestoreQuestion(const CopyRow& row) { return Format(msg::kConfirmRestore, row.when, row.source); }
+std::string RestoreQuestion(const CopyRow& row, const std::vector<TableRestore>& preview) {
+    const std::string question = Format(msg::kConfirmRestore, row.when, row.source);
+    std::string removed;
+    for (const std::string& table : RemovedTables(preview)) removed += (removed.empty() ? "" : ", ") + StaffTableName(table);
+    if (removed.empty()) return question;
+    // The message is checked while compiling, so each is filled where it is named.
+    const std::string warning = LeavesTimetableWithout(preview) ? Format(msg::kConfirmRestoreRemovesNeeded, removed)
+                                                                : Format(msg::kConfirmRestoreRemoves, removed);
+    return warning + " " + question;
+}
 
 std::string ReportFileText(const std::vector<std::string>& lines) {
     std::string text;
@@ -60,7 +70,9 @@ bool CopiesSession::CanRestore(int row) const {
 void CopiesSession::Restore(int row) {
     if (!CanRestore(row)) return;
     const CopyRow chosen = rows_[row];
-    if (!window_.Confirm(RestoreQuestion(chosen))) return;
+    std::optional<std::string> question;
+    ShowingErrors(ui_, [&] { question = RestoreQuestion(chosen, PreviewRestore(state_.WorkingDirectory, chosen.label)); });
+    if (!question || !window_.Confirm(*question)) return;
     // The restore holds the busy cursor itself and tells its own message.
     ShowingErrors(ui_, [&] { RunRestore(state_, ui_, chosen.label); });
     Refresh();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "desk/Design.h"
+#include "import/RestorePreview.h"
 #include "import/RestoreRun.h"
 
 namespace vindeleo {
@@ -38,8 +39,11 @@ std::array<std::string, kCopyColumns> CopyRowTexts(const CopyRow& row);
 // first row that is a copy), or -1 when there is none.
 int NewestCopyRow(const std::vector<CopyRow>& rows);
 
-// The question that "Restaurar" asks before it puts back the copy of a row.
-std::string RestoreQuestion(const CopyRow& row);
+// The question that "Restaurar" asks before it puts back the copy of a row,
+// given what restoring it would do (PreviewRestore): the tables it would
+// remove are named first. The windows ask every such question with "No" as
+// the default answer.
+std::string RestoreQuestion(const CopyRow& row, const std::vector<TableRestore>& preview);
 
 // A check's report as the text of a file: UTF-8, each line ended by CR LF,
 // which every editor on either system reads.

@@ -75,6 +75,12 @@ std::vector<TableRestore> PreviewRestore(const fs::path& working, const KeptCopy
     return preview;
 }
 
+std::vector<TableRestore> PreviewRestore(const fs::path& working, const std::string& label) {
+    for (const KeptCopy& copy : ListCopies(working))
+        if (copy.label == label) return PreviewRestore(working, copy);
+    return {};
+}
+
 std::vector<std::string> RemovedTables(const std::vector<TableRestore>& preview) {
     std::vector<std::string> removed;
     for (const TableRestore& entry : preview)

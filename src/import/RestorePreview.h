@@ -34,6 +34,10 @@ struct TableRestore {
 // nothing to it. The working tables are only read, through shared openings.
 std::vector<TableRestore> PreviewRestore(const std::filesystem::path& working, const KeptCopy& copy);
 
+// The same for the copy of that label in the working folder's copies; none
+// when there is no such copy.
+std::vector<TableRestore> PreviewRestore(const std::filesystem::path& working, const std::string& label);
+
 // The tables of a preview that restoring would remove, and whether one of
 // them is needed by the timetable program.
 std::vector<std::string> RemovedTables(const std::vector<TableRestore>& preview);

@@ -80,7 +80,9 @@ std::string RestoreOutcome(const std::vector<TableRestore>& preview) {
 std::string WhenOfCopy(const fs::path& working, const std::string& label) {
     for (const KeptCopy& copy : ListCopies(working))
         if (copy.label == label) return copy.When();
-    return KeptCopy{label}.When();
+    KeptCopy named;
+    named.label = label;
+    return named.When();
 }
 
 }  // namespace

@@ -286,6 +286,14 @@ inline constexpr const char* kCheckNoScratch = In1252<
 // and time, its document's file name (or "restauración de ...").
 inline constexpr const char* kConfirmRestore = In1252<
     "¿Volver a poner las tablas de la copia del {} ({})? Las tablas de ahora se guardan en una copia nueva.">;
+// Said first when restoring would remove tables (kConfirmRestoreRemovesNeeded
+// when the timetable program needs them). Its fields: the tables, by the
+// names staff use, separated by commas.
+inline constexpr const char* kConfirmRestoreRemoves = In1252<
+    "ATENCIÓN - Esta copia no tiene las tablas {}: restaurarla las quita de la carpeta de trabajo.">;
+inline constexpr const char* kConfirmRestoreRemovesNeeded = In1252<
+    "ATENCIÓN - Esta copia no tiene las tablas {}: restaurarla las quita de la carpeta de trabajo, y Morvalen "
+    "las necesita para el horario.">;
 // Its fields: what is wrong with the copy (its state in the list).
 inline constexpr const char* kCopyUnusable = In1252<"no utilizable: {}">;
 

@@ -110,8 +110,13 @@ TEST_F(CopiesSessionTest, RestoreAnsweredYesPutsBackTheCopyAndListsTheNewOne) {
 
     session.Restore(1);
     ASSERT_EQ(window.questions.size(), 1u);
-    EXPECT_EQ(window.questions[0], "\xBFVolver a poner las tablas de la copia del " + older.when +
-                                       " (a.xml)? Las tablas de ahora se guardan en una copia nueva.");
+    // The copy from before the first import lacks every table that the
+    // imports made: the question says so first.
+    EXPECT_EQ(window.questions[0], "ATENCI\xD3N - Esta copia no tiene las tablas Materias y actividades, Profesores, "
+                                   "Aulas, Cursos, Grupos, Asignaciones, Horas, Tramos horarios, Periodos: restaurarla "
+                                   "las quita de la carpeta de trabajo, y Morvalen las necesita para el horario. "
+                                   "\xBFVolver a poner las tablas de la copia del " +
+                                       older.when + " (a.xml)? Las tablas de ahora se guardan en una copia nueva.");
     EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
     EXPECT_EQ(Tables(Working()), copied);  // byte for byte the copy: the old grid, no table of the imports
     EXPECT_EQ(copied, (std::map<std::string, std::string>{{"JORNADAS.DBF", test::kOldGrid}}));
@@ -137,7 +142,13 @@ TEST_F(CopiesSessionTest, RestoreAnsweredYesPutsBackTheCopyAndListsTheNewOne) {
     window.answer = false;
     const auto before = test::SnapshotWithTimes(Working());
     session.Restore(0);
-    EXPECT_EQ(window.questions.size(), 2u);
+    ASSERT_EQ(window.questions.size(), 2u);
+    // The restore's copy holds the imports' tables but not the old grid that
+    // is back now, which the timetable program does not need.
+    EXPECT_EQ(window.questions[1], "ATENCI\xD3N - Esta copia no tiene las tablas Jornadas (tabla antigua): restaurarla "
+                                   "las quita de la carpeta de trabajo. \xBFVolver a poner las tablas de la copia del " +
+                                       rows[0].when + " (restauraci\xF3n de " + older.label +
+                                       ")? Las tablas de ahora se guardan en una copia nueva.");
     EXPECT_EQ(test::SnapshotWithTimes(Working()), before);
     EXPECT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(window.shownRows.size(), 2u);

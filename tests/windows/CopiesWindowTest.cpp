@@ -210,8 +210,11 @@ TEST_F(CopiesWindowTest, RestaurarOnTheOlderCopyAnsweredNoThenYes) {
     const auto before = test::SnapshotWithTimes(kMtemp);
     PostMessageW(Button(window, L"&Restaurar"), BM_CLICK, 0, 0);
     test::Box question = AnswerQuestion(IDNO);
-    EXPECT_EQ(Utf8(question.text), Utf8(W("\xBFVolver a poner las tablas de la copia del " + older.when +
-                                          " (a.xml)? Las tablas de ahora se guardan en una copia nueva.")));
+    EXPECT_EQ(Utf8(question.text),
+              Utf8(W("ATENCI\xD3N - Esta copia no tiene las tablas Materias y actividades, Profesores, Aulas, Cursos, "
+                     "Grupos, Asignaciones, Horas, Tramos horarios, Periodos: restaurarla las quita de la carpeta de "
+                     "trabajo, y Morvalen las necesita para el horario. \xBFVolver a poner las tablas de la copia del " +
+                     older.when + " (a.xml)? Las tablas de ahora se guardan en una copia nueva.")));
     EXPECT_EQ(question.icon, "question");
     Pump(500);
     EXPECT_EQ(test::SnapshotWithTimes(kMtemp), before);

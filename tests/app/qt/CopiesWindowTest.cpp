@@ -156,8 +156,11 @@ TEST_F(CopiesWindowTest, RestaurarAnsweredYesPutsBackTheOlderCopyAndNoTouchesNot
     const auto before = test::SnapshotWithTimes(Working());
     Child<QPushButton>(*form, "BRestaurar")->click();
     ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.boxes[0].text, "\u00bfVolver a poner las tablas de la copia del " + when +
-                                         " (a.xml)? Las tablas de ahora se guardan en una copia nueva.");
+    EXPECT_EQ(dialogs.boxes[0].text, "ATENCI\u00d3N - Esta copia no tiene las tablas Materias y actividades, Profesores, "
+                                     "Aulas, Cursos, Grupos, Asignaciones, Horas, Tramos horarios, Periodos: "
+                                     "restaurarla las quita de la carpeta de trabajo, y Morvalen las necesita para el "
+                                     "horario. \u00bfVolver a poner las tablas de la copia del " +
+                                         when + " (a.xml)? Las tablas de ahora se guardan en una copia nueva.");
     EXPECT_EQ(dialogs.boxes[0].buttons, (QStringList{"&S\u00ed", "&No"}));
     EXPECT_EQ(dialogs.boxes[0].icon, QMessageBox::Question);
     EXPECT_EQ(test::SnapshotWithTimes(Working()), before);
