@@ -32,6 +32,7 @@
 #include "platform/Files.h"
 #include "platform/FileSystem.h"
 #include "platform/NativeFiles.h"
+#include "text/Codepage.h"
 
 namespace vindeleo::platform {
 
@@ -283,6 +284,8 @@ fs::file_status StatusOf(const fs::path& path, std::error_code& error) {
 // The errno values are Linux's, told as the native POSIX files tell them.
 FileFault FaultOf(const std::error_code& error) { return native::FaultOfErrno(error); }
 
+std::string SystemWords(const std::error_code& error) { return Utf8To1252(error.message()); }
+
 NameKind KindOfName(const fs::path& path, std::error_code& error) {
     error.clear();
     switch (KindOf(Key(path))) {
@@ -325,6 +328,51 @@ void LockedFile::Close() noexcept {
 }
 
 bool LockedFile::IsOpen() const { return fd_ >= 0; }
+
+// The working folder's lock file: made when missing, locked as the native
+// files lock its first byte. A read-only file takes only a shared lock.
+RangeLock::~RangeLock() { Release(); }
+
+RangeLock::Status RangeLock::Take(const fs::path& path, bool exclusive, std::error_code& error) {
+    Release();
+    error.clear();
+    writeRefusal_.clear();
+    const Key pathKey(path);
+    const std::string_view key = pathKey;
+    Name* name = nullptr;
+    Kind kind = KindOf(key, &name);
+    int code = 0;
+    if (kind == Kind::None && (code = ParentFault(key)) == 0) {
+        Put(key, std::make_shared<File>());
+        kind = KindOf(key, &name);
+    }
+    if (kind == Kind::Folder) code = EISDIR;
+    if (kind == Kind::NotFolder) code = ENOTDIR;
+    if (code == 0 && name->file->readOnly) {
+        writeRefusal_ = Errno(EACCES);
+        if (exclusive) code = EACCES;
+    }
+    if (code != 0) {
+        error = Errno(code);
+        return code == ENOENT ? Status::Missing : Status::Failed;
+    }
+    const int fd = NewOpening(name->file);
+    if (!TakeLock(State().openings[fd], exclusive)) {
+        CloseOpening(fd);
+        error = Errno(EAGAIN);
+        return Status::InUse;
+    }
+    fd_ = fd;
+    return Status::Ok;
+}
+
+void RangeLock::Release() noexcept {
+    if (fd_ >= 0) CloseOpening(fd_);
+    fd_ = -1;
+}
+
+// The folders in memory have no read-only flag.
+bool MayCreateFilesIn(const fs::path& dir) { return KindOf(Key(dir)) == Kind::Folder; }
 
 bool IsHeldElsewhere(const fs::path& path) {
     int code = 0;

@@ -22,6 +22,7 @@
 #include "import/ImportRun.h"
 #include "tables/Layouts.h"
 #include "tables/Table.h"
+#include "tables/WorkingFolderLock.h"
 #include "text/Error.h"
 
 using namespace vindeleo;
@@ -55,9 +56,14 @@ ModuleState StateFor(const Places& places) {
     return state;
 }
 
-bool IsEmptyDirectory(const fs::path& dir) {
+// Whether the working folder holds nothing but the runs' lock file, which
+// every run makes when missing and leaves in place.
+bool HoldsOnlyTheLockFile(const fs::path& dir) {
     std::error_code error;
-    return platform::IsDirectory(dir, error) && platform::IsEmpty(dir, error) && !error;
+    if (!platform::IsDirectory(dir, error) || error) return false;
+    for (const platform::DirectoryEntry& entry : platform::ListDirectory(dir, error))
+        if (entry.path().filename() != WorkingFolderLock::kFileName) return false;
+    return !error;
 }
 
 void CheckImportedTables(const fs::path& working) {
@@ -86,7 +92,7 @@ void Import(const Places& places, const fs::path& chosen) {
     }
     if (state.ResultCode == 1)
         CheckImportedTables(places.working);
-    else if (!IsEmptyDirectory(places.working))
+    else if (!HoldsOnlyTheLockFile(places.working))
         fuzz::Broken("an import that did not finish left files in the working directory");
 }
 

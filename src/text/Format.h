@@ -43,10 +43,17 @@ public:
     template <typename Text>
         requires std::is_convertible_v<const Text&, std::string_view>
     consteval MessagePattern(const Text& pattern) : pattern_(pattern) {
+        const std::string_view text(pattern);
+#if defined(__clang__) && __clang_major__ < 16
+        // clang before 16 takes a call of libfmt's own check from here for no
+        // constant expression (the fuzz targets' compiler): only the count of
+        // fields below is checked there; the program's compiler checks both.
+#else
         // libfmt checks each field against its argument ...
-        [[maybe_unused]] const fmt::format_string<Args...> checked(pattern_);
+        [[maybe_unused]] const fmt::format_string<Args...> checked(text);
+#endif
         // ... and this that no argument is left over.
-        if (format_detail::FieldCount(pattern_) != sizeof...(Args)) throw "the message has a field for each argument";
+        if (format_detail::FieldCount(text) != sizeof...(Args)) throw "the message has a field for each argument";
     }
     std::string_view Text() const { return pattern_; }
 
