@@ -866,7 +866,9 @@ TEST_F(CliTest, RunsStartedTogetherNeverMixTheTables) {
                                " " + test::Quoted(work / "b.xml") + " --scale 0.005")
                   .exitCode,
               0);
-    const std::string a = Sample();
+    // A copy of the demo school: the export writes its result beside it.
+    fs::copy_file(test::SourceDir() / "samples" / "demo-school.xml", work / "a.xml");
+    const std::string a = test::Quoted(work / "a.xml");
     const std::string b = test::Quoted(work / "b.xml");
     // The tables of each document alone, from a working folder of its own.
     auto tablesOf = [&](const std::string& document) {
