@@ -297,21 +297,25 @@ NameKind KindOfName(const fs::path& path, std::error_code& error) {
 
 LockedFile::~LockedFile() { Close(); }
 
+// Opens a plain file and locks it: -1 with the errno value when it cannot
+// (EWOULDBLOCK: another opening's lock keeps this one out).
+int OpenLockedFile(const fs::path& path, bool exclusive, int& code) {
+    const int fd = OpenPlainFile(path, code);
+    if (fd >= 0 && !TakeLock(State().openings[fd], exclusive)) {
+        CloseOpening(fd);
+        code = EWOULDBLOCK;
+        return -1;
+    }
+    return fd;
+}
+
 LockedFile::Status LockedFile::Open(const fs::path& path, bool exclusive, std::error_code& error) {
     Close();
     int code = 0;
-    const int fd = OpenPlainFile(path, code);
-    if (fd < 0) {
-        error = Errno(code);
-        return code == ENOENT ? Status::Missing : Status::Failed;
-    }
-    if (!TakeLock(State().openings[fd], exclusive)) {
-        CloseOpening(fd);
-        error = Errno(EWOULDBLOCK);
-        return Status::InUse;
-    }
-    fd_ = fd;
-    return Status::Ok;
+    fd_ = OpenLockedFile(path, exclusive, code);
+    if (fd_ >= 0) return Status::Ok;
+    error = Errno(code);
+    return code == EWOULDBLOCK ? Status::InUse : code == ENOENT ? Status::Missing : Status::Failed;
 }
 
 bool LockedFile::ReadAll(std::string& bytes, std::error_code&, std::size_t limit) {
@@ -340,30 +344,17 @@ RangeLock::Status RangeLock::Take(const fs::path& path, bool exclusive, std::err
     const Key pathKey(path);
     const std::string_view key = pathKey;
     Name* name = nullptr;
-    Kind kind = KindOf(key, &name);
+    const Kind kind = KindOf(key, &name);
     int code = 0;
-    if (kind == Kind::None && (code = ParentFault(key)) == 0) {
-        Put(key, std::make_shared<File>());
-        kind = KindOf(key, &name);
-    }
-    if (kind == Kind::Folder) code = EISDIR;
-    if (kind == Kind::NotFolder) code = ENOTDIR;
-    if (code == 0 && name->file->readOnly) {
+    if (kind == Kind::None && (code = ParentFault(key)) == 0) Put(key, std::make_shared<File>());
+    if (kind == Kind::File && name->file->readOnly) {
         writeRefusal_ = Errno(EACCES);
         if (exclusive) code = EACCES;
     }
-    if (code != 0) {
-        error = Errno(code);
-        return code == ENOENT ? Status::Missing : Status::Failed;
-    }
-    const int fd = NewOpening(name->file);
-    if (!TakeLock(State().openings[fd], exclusive)) {
-        CloseOpening(fd);
-        error = Errno(EAGAIN);
-        return Status::InUse;
-    }
-    fd_ = fd;
-    return Status::Ok;
+    if (code == 0) fd_ = OpenLockedFile(path, exclusive, code);
+    if (fd_ >= 0) return Status::Ok;
+    error = Errno(code);
+    return code == EWOULDBLOCK ? Status::InUse : code == ENOENT ? Status::Missing : Status::Failed;
 }
 
 void RangeLock::Release() noexcept {

@@ -76,15 +76,6 @@ std::string RestoreOutcome(const std::vector<TableRestore>& preview) {
            (removed.empty() ? "" : Format(msg::kRestoredRemoved, removed));
 }
 
-// The date and time of a copy of the working folder as the list shows it.
-std::string WhenOfCopy(const fs::path& working, const std::string& label) {
-    for (const KeptCopy& copy : ListCopies(working))
-        if (copy.label == label) return copy.When();
-    KeptCopy named;
-    named.label = label;
-    return named.When();
-}
-
 }  // namespace
 
 std::vector<CopyRow> ListCopyRows(const fs::path& workingDirectory) {
@@ -163,7 +154,7 @@ std::string PutBackCopy(ModuleState& state, const std::string& label) {
     const std::vector<TableRestore> preview = PreviewRestore(working, copy);
     const std::string newLabel = staged.Commit(replaced, {}, CopyOrigin{{}, {}, label});
     state.ResultCode = 1;
-    return Format(msg::kRestored, copy.When(), RestoreOutcome(preview), WhenOfCopy(working, newLabel));
+    return Format(msg::kRestored, copy.When(), RestoreOutcome(preview), WhenOfLabel(newLabel));
 }
 
 }  // namespace

@@ -466,8 +466,10 @@ void CheckCopiesFolder(const fs::path& workingDirectory) {
         throw Error(Format(msg::kCopiesNotAFolder, PathText(copies)));
 }
 
-std::string KeptCopy::When() const {
-    if (!when.empty() || label.size() < 15) return when;
+std::string KeptCopy::When() const { return when.empty() ? WhenOfLabel(label) : when; }
+
+std::string WhenOfLabel(const std::string& label) {
+    if (label.size() < 15) return {};
     // "yyyymmdd-hhmmss" (and a "-n" after it).
     return label.substr(6, 2) + "/" + label.substr(4, 2) + "/" + label.substr(0, 4) + " " + label.substr(9, 2) + ":" +
            label.substr(11, 2) + ":" + label.substr(13, 2);

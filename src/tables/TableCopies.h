@@ -96,6 +96,10 @@ std::filesystem::path CopiesFolder(const std::filesystem::path& workingDirectory
 // link nor removed from where one points.
 void CheckCopiesFolder(const std::filesystem::path& workingDirectory);
 
+// The date and time of a copy's label as the listing shows them: a label is
+// made from the same moment as its description's date.
+std::string WhenOfLabel(const std::string& label);
+
 // Whether text has the form of a copy's label (so that it names a folder of
 // COPIAS and nothing else).
 bool IsCopyLabel(const std::string& text);
